@@ -47,11 +47,11 @@ double offsetLastPageMs(const Database& db, qint64 count)
 {
     QElapsedTimer timer;
     timer.start();
-    QSqlQuery page
+    Statement page
         = db.prepare(QStringLiteral("SELECT * FROM veresiye WHERE mus_kodu = ? ORDER BY id LIMIT 128 OFFSET ?"));
     page.addBindValue(bench::kBigAccount);
     page.addBindValue(std::max<qint64>(0, count - 128));
-    readAll(page);
+    readAll(page.query());
     return bench::msSince(timer);
 }
 

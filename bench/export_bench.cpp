@@ -55,10 +55,10 @@ void fill(test::TestDatabase& database)
     const QStringList names {QStringLiteral("Ayşe"), QStringLiteral("Çiğdem"), QStringLiteral("İsmail"),
                              QStringLiteral("Oğuz \"Bakkal\""), QStringLiteral("Şükrü; Ortak")};
     db.exec(QStringLiteral("BEGIN"));
-    QSqlQuery customer = db.prepare(QStringLiteral(
+    Statement customer = db.prepare(QStringLiteral(
         "INSERT INTO musteriler (mus_kodu, MusteriFirma, Turu, Bakiye, Sonislem, sira_anahtari, arama_anahtari) "
         "VALUES (?, ?, 'Alıcı', ?, '2009-03-05', ?, ?)"));
-    QSqlQuery movement = db.prepare(
+    Statement movement = db.prepare(
         QStringLiteral("INSERT INTO veresiye (mus_kodu, Tarih, Saat, Aciklama, Miktar, Birim, KDV, Eklenen, Odenen) "
                        "VALUES (?, '2009-03-05', '14:05:09', ?, ?, ?, ?, ?, ?)"));
     for (int c = 1; c <= kCustomers; ++c) {

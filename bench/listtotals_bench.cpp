@@ -27,7 +27,7 @@ std::unique_ptr<test::TestDatabase> filledDatabase()
 {
     auto t = std::make_unique<test::TestDatabase>();
     ScopedTransaction transaction(t->db());
-    QSqlQuery insert = t->db().prepare(QStringLiteral(
+    Statement insert = t->db().prepare(QStringLiteral(
         "INSERT INTO musteriler (mus_kodu, MusteriFirma, Turu, Telefon1, Sehir, Adres, Bakiye, Sonislem, Gun) "
         "VALUES (?, ?, ?, '0212 555 00 00', 'İstanbul', 'Atatürk Caddesi No: 12 Kadıköy', ?, '2026-11-30', -10)"));
     for (int i = 1; i <= kCustomers; ++i) {

@@ -36,7 +36,7 @@ test::TestDatabase& ledger()
         QRandomGenerator random(7);
         const QDate today(2026, 12, 9);
         ScopedTransaction transaction(db->db());
-        QSqlQuery customer = db->db().prepare(QStringLiteral(
+        Statement customer = db->db().prepare(QStringLiteral(
             "INSERT INTO musteriler (mus_kodu, MusteriFirma, Turu, Bakiye, Sonislem, Gun, sira_anahtari, "
             "arama_anahtari) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int i = 1; i <= kRows; ++i) {
@@ -48,7 +48,7 @@ test::TestDatabase& ledger()
                                qint64(random.bounded(2000000)), dates::isoDate(today.addDays(-days)), -days,
                                turkish::sortKey(name), turkish::searchKey(name)});
         }
-        QSqlQuery movement = db->db().prepare(
+        Statement movement = db->db().prepare(
             QStringLiteral("INSERT INTO veresiye (mus_kodu, Tarih, Saat, Aciklama, Miktar, Birim, KDV, Eklenen, "
                            "Odenen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int i = 0; i < kRows; ++i) {

@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QUuid>
+#include <optional>
 
 namespace zelvora::serverledger {
 
@@ -101,14 +102,15 @@ QString insertSql(const QString& table, const QStringList& columns, int rows)
 // Every row of a read into the same table of a file, in batches of bound values.
 bool insertRows(QSqlQuery& read, const Database& to, const QString& table, const QStringList& columns, QString* error)
 {
-    QSqlQuery full = to.prepare(insertSql(table, columns, kBatchRows));
+    Statement full = to.prepare(insertSql(table, columns, kBatchRows));
     QVariantList values;
     values.reserve(kBatchRows * columns.size());
     int rows = 0;
     const auto flush = [&] {
-        QSqlQuery partial;
-        QSqlQuery& write = rows == kBatchRows ? full : (partial = to.prepare(insertSql(table, columns, rows)));
-        if (!Database::runWith(write, values, error))
+        std::optional<Statement> partial;
+        if (rows != kBatchRows)
+            partial.emplace(to.prepare(insertSql(table, columns, rows)));
+        if (!Database::runWith(partial ? *partial : full, values, error))
             return false;
         values.clear();
         rows = 0;
@@ -170,7 +172,7 @@ bool copyTable(const QSqlDatabase& from, bool fromServer, const Database& to, co
 // their definitions, to build them again once the rows are in.
 bool dropIndexes(const Database& db, QStringList* definitions, QString* error)
 {
-    QSqlQuery query
+    Statement query
         = db.prepare(QStringLiteral("SELECT quote_ident(c.relname), pg_get_indexdef(x.indexrelid) FROM pg_index x "
                                     "JOIN pg_class c ON c.oid = x.indexrelid "
                                     "WHERE x.indrelid IN ('musteriler'::regclass, 'veresiye'::regclass) "

@@ -26,7 +26,7 @@ QVariant signedInUser()
     return user.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(user);
 }
 
-void fail(const QSqlQuery& query, QString* error)
+void fail(const Statement& query, QString* error)
 {
     if (error)
         *error = Database::errorText(query);
@@ -36,7 +36,7 @@ void fail(const QSqlQuery& query, QString* error)
 
 std::optional<CustomerRecord> AccountStore::customer(const QString& musKodu, QString* error) const
 {
-    QSqlQuery q = m_db.prepare(
+    Statement q = m_db.prepare(
         QStringLiteral("SELECT %1 FROM musteriler WHERE mus_kodu = ? ORDER BY id LIMIT 1").arg(kCustomerColumns));
     q.addBindValue(musKodu);
     if (!q.exec()) {
@@ -66,7 +66,7 @@ std::optional<CustomerRecord> AccountStore::customer(const QString& musKodu, QSt
 bool AccountStore::storeCustomer(const CustomerRecord& r, QString* error) const
 {
     // The customer number is never changed once stored; it is not part of the update.
-    QSqlQuery q = m_db.prepare(QStringLiteral(
+    Statement q = m_db.prepare(QStringLiteral(
         "UPDATE musteriler SET MusteriFirma = ?, Turu = ?, Telefon1 = ?, Telefon2 = ?, Sehir = ?, Adres = ?, vd = ?, "
         "vdn = ?, Bakiye = ?, Sonislem = ?, Gun = ?, KrediLimiti = ?, sira_anahtari = ?, arama_anahtari = ? WHERE id = "
         "?"));
@@ -159,7 +159,7 @@ namespace {
 const QString kMovementColumns
     = QStringLiteral("id, mus_kodu, Tarih, Saat, Aciklama, Miktar, Birim, KDV, Eklenen, Odenen, Kullanici, Kayit");
 
-QVector<Movement> readMovements(QSqlQuery& q, QString* error)
+QVector<Movement> readMovements(Statement& q, QString* error)
 {
     QVector<Movement> result;
     if (!Database::run(q)) {
@@ -195,7 +195,7 @@ std::optional<AccountStore::Overview> AccountStore::overview(const QString& musK
     // The whole account from the index on (mus_kodu, Eklenen, Odenen), which carries the id too, so no table
     // row is read. The newest rows by their ids first: asked directly, the planner takes the amounts' index
     // and walks the whole account for a few rows.
-    QSqlQuery q = m_db.prepare(afterId ? aggregates
+    Statement q = m_db.prepare(afterId ? aggregates
                                        + QStringLiteral("WHERE id IN (SELECT id FROM veresiye WHERE mus_kodu = ? AND "
                                                         "id > ?)")
                                        : aggregates + QStringLiteral("WHERE mus_kodu = ?"));
@@ -213,7 +213,7 @@ std::optional<AccountStore::Overview> AccountStore::overview(const QString& musK
 QVector<Movement> AccountStore::movementsAfter(const QString& musKodu, std::optional<qint64> afterId, qint64 skip,
                                                qint64 limit, QString* error) const
 {
-    QSqlQuery q
+    Statement q
         = m_db.prepare(QStringLiteral("SELECT %1 FROM veresiye WHERE mus_kodu = ?%2 ORDER BY id LIMIT ? OFFSET ?")
                            .arg(kMovementColumns, afterId ? QStringLiteral(" AND id > ?") : QString()));
     q.addBindValue(musKodu);
@@ -227,7 +227,7 @@ QVector<Movement> AccountStore::movementsAfter(const QString& musKodu, std::opti
 QVector<Movement> AccountStore::movementsBefore(const QString& musKodu, qint64 beforeId, qint64 skip, qint64 limit,
                                                 QString* error) const
 {
-    QSqlQuery q = m_db.prepare(
+    Statement q = m_db.prepare(
         QStringLiteral("SELECT %1 FROM veresiye WHERE mus_kodu = ? AND id < ? ORDER BY id DESC LIMIT ? OFFSET ?")
             .arg(kMovementColumns));
     q.addBindValue(musKodu);
@@ -272,7 +272,7 @@ bool AccountStore::appendMovement(const Movement& m, QString* error, LimitCheck*
     // as something other than whole kuruş by another tool) gets the balance of all the account's movements.
     // The row is read under a lock (the movement's insert already holds SQLite's file), so another till's entry
     // for the same customer waits and then counts on top of this one.
-    QSqlQuery row = m_db.prepare(QStringLiteral("SELECT Bakiye, KrediLimiti FROM musteriler WHERE mus_kodu = ?")
+    Statement row = m_db.prepare(QStringLiteral("SELECT Bakiye, KrediLimiti FROM musteriler WHERE mus_kodu = ?")
                                  + m_db.lockRowsSql());
     QString readError;
     if (!Database::runWith(row, {m.musKodu}, &readError) || !row.next()) {
@@ -308,7 +308,7 @@ bool AccountStore::appendMovement(const Movement& m, QString* error, LimitCheck*
         return false;
     }
     // The entry is made today: that is the last-transaction date, and the day count from it is 0.
-    QSqlQuery update
+    Statement update
         = m_db.prepare(QStringLiteral("UPDATE musteriler SET Bakiye = ?, Sonislem = ?, Gun = 0 WHERE mus_kodu = ?"));
     if (!Database::runWith(update, {balance, dates::isoDate(Clock::today()), m.musKodu}, error)
         || !afterMovementsChanged(m.musKodu, error))
@@ -388,7 +388,7 @@ bool AccountStore::settleAccount(const QString& musKodu, QString* error) const
 
 QStringList AccountStore::units(QString* error) const
 {
-    QSqlQuery q = m_db.prepare(QStringLiteral("SELECT birimadi FROM birimler ORDER BY rowid"));
+    Statement q = m_db.prepare(QStringLiteral("SELECT birimadi FROM birimler ORDER BY rowid"));
     QStringList result;
     if (!q.exec()) {
         fail(q, error);

@@ -25,7 +25,7 @@ QString validDateSql(Engine engine, const QString& d0)
     return QStringLiteral("CASE WHEN date(%1) = %1 THEN %1 END").arg(d0);
 }
 
-CollectionRow readRow(const QSqlQuery& q, const QDate& today)
+CollectionRow readRow(const Statement& q, const QDate& today)
 {
     CollectionRow row;
     row.musKodu = q.value(0).toString();
@@ -96,7 +96,7 @@ std::optional<CollectionStore::Summary> CollectionStore::summary(const Filter& f
     // SQLite stops a sum that leaves 64 bits; the server's sum is exact: the total is then unknown.
     for (const QString& sum : {QStringLiteral("sum(m.Bakiye)"), QStringLiteral("NULL")}) {
         QString failure;
-        QSqlQuery q = m_db.prepare(
+        Statement q = m_db.prepare(
             QStringLiteral("SELECT count(*), count(m.BeklemeTarihi), %1 FROM musteriler m WHERE %2").arg(sum, where));
         if (Database::runWith(q, values, &failure) && q.next()) {
             Summary s;
@@ -124,9 +124,8 @@ QVector<CollectionRow> CollectionStore::rows(const Filter& filter, const Window&
     if (window.from == From::After || window.from == From::Before)
         where += QStringLiteral(" AND ") + beyond(window.part, window.anchor, window.from == From::After, &values);
     const bool reversed = window.from == From::Bottom || window.from == From::Before;
-    QSqlQuery q = m_db.prepare(QStringLiteral("SELECT %1 FROM musteriler m WHERE %2 ORDER BY %3 LIMIT ? OFFSET ?")
+    Statement q = m_db.prepare(QStringLiteral("SELECT %1 FROM musteriler m WHERE %2 ORDER BY %3 LIMIT ? OFFSET ?")
                                    .arg(kColumns, where, orderOf(window.part, reversed)));
-    q.setForwardOnly(true);
     values << window.limit << window.skip;
     QVector<CollectionRow> result;
     if (!Database::runWith(q, values, error))
@@ -143,9 +142,8 @@ bool CollectionStore::forEach(const Filter& filter, const std::function<bool(con
 {
     for (const Part part : {Part::Dated, Part::Undated}) {
         QVariantList values;
-        QSqlQuery q = m_db.prepare(QStringLiteral("SELECT %1 FROM musteriler m WHERE %2 ORDER BY %3")
+        Statement q = m_db.prepare(QStringLiteral("SELECT %1 FROM musteriler m WHERE %2 ORDER BY %3")
                                        .arg(kColumns, partWhere(part, filter, &values), orderOf(part, false)));
-        q.setForwardOnly(true);
         if (!Database::runWith(q, values, error))
             return false;
         while (q.next()) {
@@ -167,7 +165,7 @@ std::optional<QVector<CollectionRow>> CollectionStore::rows(const QDate& today, 
 
 qint64 CollectionStore::rowOf(const Filter& filter, const QString& musKodu, QString* error) const
 {
-    QSqlQuery q = m_db.prepare(
+    Statement q = m_db.prepare(
         QStringLiteral("SELECT %1 FROM musteriler m WHERE m.mus_kodu = ? AND m.Bakiye > 0").arg(kColumns));
     if (!Database::runWith(q, {musKodu}, error) || !q.next())
         return -1;

@@ -64,7 +64,7 @@ Filter filterFor(const Database& db, const CustomerListQuery& query, bool keyles
             const QByteArray low = key.toUtf8();
             const QByteArray high = upper.toUtf8();
             QStringList matches;
-            QSqlQuery keyless
+            Statement keyless
                 = db.prepare(QStringLiteral("SELECT id, MusteriFirma FROM musteriler WHERE %1").arg(kKeyless));
             if (Database::runWith(keyless, {kBeforeEveryId})) {
                 while (keyless.next()) {
@@ -153,7 +153,7 @@ qint64 CustomerStore::fillNameKeys(qint64 idSpan, qint64* afterId, QString* erro
     if (m_db.isServer()) {
         // The server cannot compute the keys: the rows' names are read under a lock, their keys computed here,
         // and written back in one statement.
-        QSqlQuery read = m_db.prepare(
+        Statement read = m_db.prepare(
             QStringLiteral("SELECT id, MusteriFirma FROM musteriler WHERE %1 AND id <= ? ORDER BY id FOR UPDATE")
                 .arg(kKeyless));
         if (!Database::runWith(read, {from - 1, to}, error))
@@ -230,7 +230,7 @@ qint64 CustomerStore::updateDayCountsOfIds(const QDate& today, qint64 first, qin
 
 std::optional<QPair<qint64, qint64>> CustomerStore::idRange(QString* error) const
 {
-    QSqlQuery q = m_db.prepare(QStringLiteral("SELECT min(id), max(id) FROM musteriler"));
+    Statement q = m_db.prepare(QStringLiteral("SELECT min(id), max(id) FROM musteriler"));
     if (!Database::runWith(q, {}, error) || !q.next() || q.value(0).isNull())
         return std::nullopt;
     return QPair<qint64, qint64> {q.value(0).toLongLong(), q.value(1).toLongLong()};
@@ -302,7 +302,7 @@ QVector<CustomerListRow> CustomerStore::read(const QStringList& conditions, cons
                                              const QString& order, bool backwards, const QDate& today, qint64 skip,
                                              qint64 limit, QString* error) const
 {
-    QSqlQuery select = m_db.prepare(QStringLiteral("SELECT ") + kColumns.arg(customerrow::dayCountSql(m_db.engine()))
+    Statement select = m_db.prepare(QStringLiteral("SELECT ") + kColumns.arg(customerrow::dayCountSql(m_db.engine()))
                                     + QStringLiteral(" FROM musteriler") + whereOf(conditions) + order
                                     + QStringLiteral(" LIMIT ? OFFSET ?"));
     QVector<CustomerListRow> result;
@@ -333,7 +333,7 @@ qint64 CustomerStore::rowOf(const CustomerListQuery& query, qint64 id, QString* 
 {
     const Filter filter = filterOf(*this, m_db, query);
     // Is the customer in the list at all, and under which key?
-    QSqlQuery find = m_db.prepare(QStringLiteral("SELECT sira_anahtari IS NULL, sira_anahtari FROM musteriler")
+    Statement find = m_db.prepare(QStringLiteral("SELECT sira_anahtari IS NULL, sira_anahtari FROM musteriler")
                                   + whereOf({filter.where, QStringLiteral("id = ?")}));
     if (!Database::runWith(find, filter.values + QVariantList {id}, error) || !find.next())
         return -1;

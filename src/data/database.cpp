@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -49,6 +50,65 @@ int waitBriefly(void* stopSlot, int attempts)
 
 } // namespace
 
+// Statements given back on one connection, by SQL text. generation counts the sessions: a statement prepared
+// on an earlier one is not taken back.
+struct Statement::Pool
+{
+    QMultiHash<QString, QSqlQuery> idle;
+    quint64 generation = 0;
+};
+
+namespace {
+
+// Enough for every statement a window runs; past it a given-back statement is simply deallocated.
+constexpr qsizetype kIdleStatements = 256;
+
+} // namespace
+
+Statement::Statement(QSqlQuery query, const std::shared_ptr<Pool>& pool, const QString& sql)
+    : QSqlQuery(std::move(query))
+    , m_pool(pool)
+    , m_sql(sql)
+    , m_generation(pool ? pool->generation : 0)
+{
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : QSqlQuery(std::move(static_cast<QSqlQuery&>(other)))
+    , m_pool(std::exchange(other.m_pool, {}))
+    , m_sql(std::move(other.m_sql))
+    , m_generation(other.m_generation)
+{
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        giveBack();
+        QSqlQuery::operator=(std::move(static_cast<QSqlQuery&>(other)));
+        m_pool = std::exchange(other.m_pool, {});
+        m_sql = std::move(other.m_sql);
+        m_generation = other.m_generation;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    giveBack();
+}
+
+void Statement::giveBack()
+{
+    const std::shared_ptr<Pool> pool = std::exchange(m_pool, {}).lock();
+    // Only a prepared statement whose last run went well: a failed one may be broken for good (a changed
+    // table), and its error would make run() refuse it.
+    if (!pool || pool->generation != m_generation || lastError().isValid() || pool->idle.size() >= kIdleStatements)
+        return;
+    finish();
+    pool->idle.insert(m_sql, static_cast<const QSqlQuery&>(*this));
+}
+
 Database::NoWait::NoWait()
     : m_before(t_noWait)
 {
@@ -69,6 +129,7 @@ Database::Database(DatabaseTarget target, QString connectionName)
 
 Database::~Database()
 {
+    dropStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -171,6 +232,7 @@ std::unique_ptr<Database> Database::openServer(const ServerSettings& server, QSt
     }
     if (!connectServer(db, server, error))
         return nullptr;
+    result->m_statements = std::make_shared<Statement::Pool>();
     return result;
 }
 
@@ -189,6 +251,7 @@ bool Database::reconnect(QString* error) const
     // are kept here across attempts that find the server still away.
     if (QSqlDriver* driver = db.driver(); driver && !driver->subscribedToNotifications().isEmpty())
         m_channels = driver->subscribedToNotifications();
+    dropStatements();
     db.close();
     if (!connectServer(db, m_target.server, error)) {
         m_failedReconnectAt = QDateTime::currentMSecsSinceEpoch();
@@ -225,7 +288,7 @@ QStringList Database::tableNames(QString* error) const
         ? QStringLiteral("SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = "
                          "current_schema() ORDER BY 1")
         : QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' ORDER BY 1");
-    QSqlQuery query = prepare(sql);
+    Statement query = prepare(sql);
     QStringList names;
     if (!runWith(query, {}, error))
         return names;
@@ -236,15 +299,13 @@ QStringList Database::tableNames(QString* error) const
 
 qint64 Database::execCount(const QString& sql, const QVariantList& values, QString* error) const
 {
-    QSqlQuery query;
-    if (!runText(query, sql, values, error))
-        return -1;
-    return query.numRowsAffected();
+    const auto query = runText(sql, values, error);
+    return query ? query->numRowsAffected() : -1;
 }
 
 qint64 Database::insert(const QString& sql, const QVariantList& values, QString* error) const
 {
-    QSqlQuery query = prepare(isServer() ? sql + QStringLiteral(" RETURNING id") : sql);
+    Statement query = prepare(isServer() ? sql + QStringLiteral(" RETURNING id") : sql);
     if (!runWith(query, values, error))
         return -1;
     if (isServer())
@@ -274,16 +335,32 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-QSqlQuery Database::prepare(const QString& sql) const
+Statement Database::prepare(const QString& sql) const
 {
     reconnectIfLost();
+    if (m_statements) {
+        const auto given = m_statements->idle.find(sql);
+        if (given != m_statements->idle.end()) {
+            QSqlQuery query = std::move(given.value());
+            m_statements->idle.erase(given);
+            return Statement(std::move(query), m_statements, sql);
+        }
+    }
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     // PostgreSQL sums whole numbers as numeric: read as text, so no kuruş is lost through a double.
     if (isServer())
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     query.prepare(sql);
-    return query;
+    return Statement(std::move(query), m_statements, sql);
+}
+
+void Database::dropStatements() const
+{
+    if (!m_statements)
+        return;
+    m_statements->idle.clear();
+    ++m_statements->generation;
 }
 
 bool Database::run(QSqlQuery& query)
@@ -304,36 +381,37 @@ bool Database::runWith(QSqlQuery& query, const QVariantList& values, QString* er
     return false;
 }
 
-bool Database::runText(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) const
+std::optional<Statement> Database::runText(const QString& sql, const QVariantList& values, QString* error) const
 {
     // The server prepares only plain statements (no CREATE, DROP, SET): one without values runs as it is.
     if (isServer() && values.isEmpty()) {
         reconnectIfLost();
-        query = QSqlQuery(connection());
+        QSqlQuery query(connection());
         query.setForwardOnly(true);
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (query.exec(sql))
-            return true;
+            return Statement(std::move(query), nullptr, {});
         if (error)
             *error = errorText(query);
-        return false;
+        return std::nullopt;
     }
-    query = prepare(sql);
-    return runWith(query, values, error);
+    Statement query = prepare(sql);
+    if (!runWith(query, values, error))
+        return std::nullopt;
+    return query;
 }
 
 bool Database::exec(const QString& sql, const QVariantList& values, QString* error) const
 {
-    QSqlQuery query;
-    return runText(query, sql, values, error);
+    return runText(sql, values, error).has_value();
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& values, QString* error) const
 {
-    QSqlQuery query;
-    if (!runText(query, sql, values, error))
+    auto query = runText(sql, values, error);
+    if (!query)
         return {};
-    return query.next() ? query.value(0) : QVariant();
+    return query->next() ? query->value(0) : QVariant();
 }
 
 std::optional<qint64> Database::wholeNumber(const QVariant& value)

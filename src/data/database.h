@@ -14,6 +14,53 @@
 
 namespace zelvora {
 
+class Database;
+
+// A prepared query, used by one caller at a time; bind its values and run it with Database::run()/runWith().
+// On a server Qt's driver sends PREPARE, EXECUTE and DEALLOCATE for each query (three round trips); there a
+// statement that ran without error goes back to its connection when this object is gone, and the next prepare()
+// of the same SQL on that connection takes it again, so a repeated statement costs one round trip. Move-only,
+// so no copy of a handed-out statement can outlive its return.
+class Statement final : private QSqlQuery
+{
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    ~Statement();
+    Q_DISABLE_COPY(Statement)
+
+    using QSqlQuery::addBindValue;
+    using QSqlQuery::at;
+    using QSqlQuery::bindValue;
+    using QSqlQuery::finish;
+    using QSqlQuery::isActive;
+    using QSqlQuery::isNull;
+    using QSqlQuery::isValid;
+    using QSqlQuery::lastError;
+    using QSqlQuery::lastInsertId;
+    using QSqlQuery::next;
+    using QSqlQuery::numRowsAffected;
+    using QSqlQuery::record;
+    using QSqlQuery::value;
+    // Runs it again with the values bound now (never other SQL: the statement is kept by its text).
+    bool exec() { return QSqlQuery::exec(); }
+
+    // For what takes the query itself.
+    QSqlQuery& query() { return *this; }
+    const QSqlQuery& query() const { return *this; }
+
+private:
+    friend class Database;
+    struct Pool;
+    Statement(QSqlQuery query, const std::shared_ptr<Pool>& pool, const QString& sql);
+    // Back to the pool when it ran without error; otherwise the driver deallocates it.
+    void giveBack();
+
+    std::weak_ptr<Pool> m_pool; // empty on a file, and once given back or moved from
+    QString m_sql;
+    quint64 m_generation = 0;
+};
+
 // Where a PostgreSQL ledger lives ([database] in zelvora.ini).
 struct ServerSettings
 {
@@ -114,14 +161,20 @@ public:
     // Appended to an ascending (descending) ORDER BY term: nulls come first (last), as SQLite orders them.
     QString nullsFirst(bool descending = false) const;
 
-    // A query prepared on this connection; bind its values and run it with run().
-    QSqlQuery prepare(const QString& sql) const;
+    // A query prepared on this connection (on a server, one prepared before for the same SQL and given back);
+    // bind its values and run it with run().
+    Statement prepare(const QString& sql) const;
 
     // Runs a prepared query. A query whose preparation failed is not run, so its error stays the engine's
     // own text (exec() would replace it with "No query").
     static bool run(QSqlQuery& query);
+    static bool run(Statement& statement) { return run(statement.query()); }
     // Binds values in order, runs, and puts the engine's text into *error on failure.
     static bool runWith(QSqlQuery& query, const QVariantList& values, QString* error = nullptr);
+    static bool runWith(Statement& statement, const QVariantList& values, QString* error = nullptr)
+    {
+        return runWith(statement.query(), values, error);
+    }
 
     // Runs a statement with positional values; returns false and fills *error on failure. On a server a
     // statement without values runs unprepared (the server prepares no CREATE, DROP or SET), as do scalar()'s
@@ -137,9 +190,11 @@ public:
 
     // The engine's own message for a failed query.
     static QString errorText(const QSqlQuery& query);
+    static QString errorText(const Statement& statement) { return errorText(statement.query()); }
 
     // Whether a query failed on a duplicate in a unique index (either engine).
     static bool isDuplicateKey(const QSqlQuery& query);
+    static bool isDuplicateKey(const Statement& statement) { return isDuplicateKey(statement.query()); }
 
     // While *stop is true, a statement waiting for another connection's write gives up at once (it fails as
     // busy) instead of waiting up to five seconds: a thread asked to stop ends after the statement. The flag
@@ -166,7 +221,11 @@ private:
     // Connects again when the link is lost and no transaction is open, not more often than every half second
     // while the server stays away (a list retrying its pages must not hammer it).
     void reconnectIfLost() const;
-    bool runText(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) const;
+    // The statement after it ran, or nothing with *error.
+    std::optional<Statement> runText(const QString& sql, const QVariantList& values, QString* error) const;
+    // Forgets the statements given back (before the connection closes or connects again: the server's
+    // prepared statements go with the old session).
+    void dropStatements() const;
 
     DatabaseTarget m_target;
     QString m_connectionName;
@@ -176,6 +235,7 @@ private:
     mutable bool m_commitUnknown = false;
     mutable qint64 m_failedReconnectAt = 0; // QDateTime ms; 0: none
     mutable QStringList m_channels; // listened to before the link went
+    std::shared_ptr<Statement::Pool> m_statements; // server only
 };
 
 // Rolls back unless commit() was called. Writes that belong together run inside one.

@@ -55,8 +55,7 @@ std::optional<DaySummary> DaySummaryStore::summary(const QDate& day, QString* er
     const QString from = dates::isoDate(day);
     const QString until = dates::isoDate(day.addDays(1));
 
-    QSqlQuery totals = m_db.prepare(dayTotalsSql());
-    totals.setForwardOnly(true);
+    Statement totals = m_db.prepare(dayTotalsSql());
     if (!Database::runWith(totals, {from, until}, error))
         return std::nullopt;
     DayUserTotal unrecorded;
@@ -88,13 +87,12 @@ std::optional<DaySummary> DaySummaryStore::summary(const QDate& day, QString* er
     // count as earlier, as in the statement), not taken from the stored balance: that one is empty until the
     // account is first opened and misses what another tool wrote, and the statement of the same day shows
     // the same closing balance this way. Only customers with a limit and a movement on the day are summed.
-    QSqlQuery over = m_db.prepare(QStringLiteral(
+    Statement over = m_db.prepare(QStringLiteral(
         "SELECT m.mus_kodu, m.MusteriFirma, m.KrediLimiti, "
         "(SELECT SUM(v.Eklenen) FROM veresiye v WHERE v.mus_kodu = m.mus_kodu AND (v.Tarih IS NULL OR v.Tarih < ?)), "
         "(SELECT SUM(v.Odenen) FROM veresiye v WHERE v.mus_kodu = m.mus_kodu AND (v.Tarih IS NULL OR v.Tarih < ?)) "
         "FROM musteriler m WHERE m.KrediLimiti IS NOT NULL AND m.mus_kodu IN "
         "(SELECT d.mus_kodu FROM veresiye d WHERE d.Tarih >= ? AND d.Tarih < ?)"));
-    over.setForwardOnly(true);
     if (!Database::runWith(over, {until, until, from, until}, error))
         return std::nullopt;
     while (over.next()) {

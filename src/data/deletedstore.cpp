@@ -53,7 +53,7 @@ std::optional<QString> holderOf(const Database& db, const QString& musKodu, QStr
 // Runs a restoring insert, naming a movement id taken meanwhile (another tool's insert) in Turkish.
 bool restoreRows(const Database& db, const QString& sql, const QVariantList& values, QString* error)
 {
-    QSqlQuery query = db.prepare(sql);
+    Statement query = db.prepare(sql);
     if (Database::runWith(query, values, error))
         return true;
     if (Database::isDuplicateKey(query) && error)
@@ -67,7 +67,7 @@ bool restoreRows(const Database& db, const QString& sql, const QVariantList& val
 std::optional<QVector<DeletedEntry>> DeletedStore::entries(QString* error) const
 {
     QVector<DeletedEntry> result;
-    QSqlQuery customers = m_db.prepare(
+    Statement customers = m_db.prepare(
         QStringLiteral("SELECT s.id, s.Silen, s.Silinme, s.mus_kodu, s.MusteriFirma, h.toplam, coalesce(h.sayi, 0) "
                        "FROM silinen_musteriler s LEFT JOIN (SELECT silinen_musteri, count(*) AS sayi, "
                        "coalesce(sum(Eklenen), 0) - coalesce(sum(Odenen), 0) AS toplam FROM silinen_hareketler "
@@ -88,7 +88,7 @@ std::optional<QVector<DeletedEntry>> DeletedStore::entries(QString* error) const
         result.append(e);
     }
     // A movement's customer by its present name; one deleted since, by the name it was deleted under.
-    QSqlQuery movements = m_db.prepare(QStringLiteral(
+    Statement movements = m_db.prepare(QStringLiteral(
         "SELECT h.id, h.Silen, h.Silinme, h.mus_kodu, coalesce((SELECT m.MusteriFirma FROM musteriler m WHERE "
         "m.mus_kodu = h.mus_kodu ORDER BY m.id LIMIT 1), (SELECT s.MusteriFirma FROM silinen_musteriler s WHERE "
         "s.mus_kodu = h.mus_kodu ORDER BY s.id DESC LIMIT 1)), h.Aciklama, coalesce(h.Eklenen, 0), "
@@ -155,7 +155,7 @@ bool DeletedStore::restoreCustomer(qint64 deletedId, QString* error) const
     ScopedTransaction transaction(m_db);
     if (!begun(transaction, error))
         return false;
-    QSqlQuery kept = m_db.prepare(QStringLiteral("SELECT mus_kodu, MusteriFirma FROM silinen_musteriler WHERE id = ?"));
+    Statement kept = m_db.prepare(QStringLiteral("SELECT mus_kodu, MusteriFirma FROM silinen_musteriler WHERE id = ?"));
     if (!Database::runWith(kept, {deletedId}, error))
         return false;
     if (!kept.next())
@@ -172,7 +172,7 @@ bool DeletedStore::restoreCustomer(qint64 deletedId, QString* error) const
     if (!readError.isEmpty())
         return refuse(readError, error);
     // A fresh id for the row (no one refers to it); the keys are computed here, as every store writes them.
-    QSqlQuery insert = m_db.prepare(QStringLiteral(
+    Statement insert = m_db.prepare(QStringLiteral(
         "INSERT INTO musteriler (mus_kodu, MusteriFirma, Turu, Telefon1, Telefon2, Sehir, Adres, vd, vdn, Bakiye, "
         "Sonislem, Gun, KrediLimiti, sira_anahtari, arama_anahtari) SELECT mus_kodu, coalesce(MusteriFirma, ''), "
         "coalesce(Turu, ''), coalesce(Telefon1, ' '), coalesce(Telefon2, ' '), coalesce(Sehir, ' '), "
@@ -196,7 +196,7 @@ bool DeletedStore::restoreCustomer(qint64 deletedId, QString* error) const
 
 std::optional<DeletedStore::Counts> DeletedStore::counts(QString* error) const
 {
-    QSqlQuery q = m_db.prepare(
+    Statement q = m_db.prepare(
         QStringLiteral("SELECT (SELECT count(*) FROM silinen_musteriler), (SELECT count(*) FROM silinen_hareketler)"));
     if (!Database::runWith(q, {}, error) || !q.next())
         return std::nullopt;

@@ -9,7 +9,7 @@ namespace zelvora {
 
 std::optional<QString> installedVersion(const Database& db, QString* error)
 {
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT surum FROM surum"));
+    Statement query = db.prepare(QStringLiteral("SELECT surum FROM surum"));
     if (!Database::run(query)) {
         if (error)
             *error = Database::errorText(query);

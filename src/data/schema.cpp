@@ -287,7 +287,7 @@ struct ServerGaps
 // Read from the catalogue in one statement (a till starting on the server waits for it); nullopt when it cannot be.
 std::optional<ServerGaps> serverGaps(const Database& db, QString* error)
 {
-    QSqlQuery query = db.prepare(
+    Statement query = db.prepare(
         QStringLiteral("WITH here AS (SELECT oid, relname, relkind FROM pg_class "
                        "WHERE relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())) "
                        "SELECT relname FROM here UNION ALL SELECT here.relname || '.' || a.attname FROM here "

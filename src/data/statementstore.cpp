@@ -38,9 +38,8 @@ std::optional<AccountStatement> StatementStore::statement(const QString& musKodu
     const QString from = dates::isoDate(first);
     const QString until = dates::isoDate(last.addDays(1));
 
-    QSqlQuery before = m_db.prepare(QStringLiteral("SELECT SUM(Eklenen), SUM(Odenen) FROM veresiye "
+    Statement before = m_db.prepare(QStringLiteral("SELECT SUM(Eklenen), SUM(Odenen) FROM veresiye "
                                                    "WHERE mus_kodu = ? AND (Tarih IS NULL OR Tarih < ?)"));
-    before.setForwardOnly(true);
     if (!Database::runWith(before, {musKodu, from}, error))
         return std::nullopt;
     if (before.next() && !move(result.carriedIn, before.value(0).toLongLong(), before.value(1).toLongLong())) {
@@ -48,10 +47,9 @@ std::optional<AccountStatement> StatementStore::statement(const QString& musKodu
         return std::nullopt;
     }
 
-    QSqlQuery range = m_db.prepare(QStringLiteral("SELECT id, Tarih, Saat, Aciklama, Eklenen, Odenen FROM veresiye "
+    Statement range = m_db.prepare(QStringLiteral("SELECT id, Tarih, Saat, Aciklama, Eklenen, Odenen FROM veresiye "
                                                   "WHERE mus_kodu = ? AND Tarih >= ? AND Tarih < ? "
                                                   "ORDER BY Tarih, Saat, id"));
-    range.setForwardOnly(true);
     if (!Database::runWith(range, {musKodu, from, until}, error))
         return std::nullopt;
     qint64 balance = result.carriedIn;

@@ -99,7 +99,7 @@ NewCustomerStore::Result NewCustomerStore::addUnderNextNumber(const NewCustomer&
 
 NewCustomerStore::Result NewCustomerStore::store(const NewCustomer& customer, QString* error) const
 {
-    QSqlQuery insert = m_db.prepare(QStringLiteral(
+    Statement insert = m_db.prepare(QStringLiteral(
         "INSERT INTO musteriler (mus_kodu, MusteriFirma, Turu, Telefon1, Telefon2, Sehir, vd, vdn, Adres, "
         "sira_anahtari, arama_anahtari) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QString& value :
@@ -117,7 +117,7 @@ NewCustomerStore::Result NewCustomerStore::store(const NewCustomer& customer, QS
     bool isNumber = false;
     const qint64 number = customer.musKodu.toLongLong(&isNumber);
     const QVariant counter = isNumber ? QVariant(number) : QVariant(customer.musKodu);
-    QSqlQuery update
+    Statement update
         = m_db.prepare(QStringLiteral("UPDATE son_musterino SET musterino = ? WHERE rowid = ") + kLastCounterRow);
     update.addBindValue(counter);
     if (!update.exec()) {

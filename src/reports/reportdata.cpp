@@ -58,10 +58,9 @@ std::optional<ReportRows> customerList(const Database& db, QString* error)
 
 std::optional<ReportRows> statement(const Database& db, const QString& musKodu, QString* error)
 {
-    QSqlQuery q
+    Statement q
         = db.prepare(QStringLiteral("SELECT Tarih, Saat, Aciklama, Miktar, Birim, KDV, Eklenen, Odenen FROM veresiye "
                                     "WHERE mus_kodu = ? ORDER BY Tarih, Saat, id"));
-    q.setForwardOnly(true);
     if (!Database::runWith(q, {musKodu}, error))
         return std::nullopt;
     ReportRows result;

@@ -16,7 +16,7 @@ namespace {
 
 // Runs a prepared query. A statement the engine refused to prepare (a missing table) keeps the engine's own
 // text instead of the driver's later "no query".
-bool run(QSqlQuery& query, QString* error)
+bool run(Statement& query, QString* error)
 {
     const bool prepared = !query.lastError().isValid();
     if (prepared && query.exec())
@@ -31,7 +31,7 @@ bool run(QSqlQuery& query, QString* error)
 bool UserStore::users(Order order, QVector<UserRow>& out, QString* error) const
 {
     out.clear();
-    QSqlQuery query = m_db.prepare(QStringLiteral("SELECT rowid, Username FROM \"User\" ORDER BY rowid"));
+    Statement query = m_db.prepare(QStringLiteral("SELECT rowid, Username FROM \"User\" ORDER BY rowid"));
     if (!run(query, error))
         return false;
     while (query.next())
@@ -69,7 +69,7 @@ UserStore::AddResult UserStore::add(const QString& username, const QString& pass
             *error = QStringLiteral("Şifre saklanacak biçime getirilemedi.");
         return AddResult::Failed;
     }
-    QSqlQuery query = m_db.prepare(QStringLiteral("INSERT INTO \"User\" (Username, Password) VALUES (?, ?)"));
+    Statement query = m_db.prepare(QStringLiteral("INSERT INTO \"User\" (Username, Password) VALUES (?, ?)"));
     query.addBindValue(username);
     query.addBindValue(hashed);
     if (run(query, error))
@@ -89,7 +89,7 @@ UserStore::RemoveResult UserStore::remove(qint64 id, QString* error) const
     // On a server every user row is locked first, so two tills deleting the last two users at once count one
     // after the other (SQLite's write lock on the file does the same for the delete).
     if (m_db.isServer()) {
-        QSqlQuery lock = m_db.prepare(QStringLiteral("SELECT rowid FROM \"User\"") + m_db.lockRowsSql());
+        Statement lock = m_db.prepare(QStringLiteral("SELECT rowid FROM \"User\"") + m_db.lockRowsSql());
         if (!run(lock, error))
             return RemoveResult::Failed;
         lock.finish();
@@ -99,7 +99,7 @@ UserStore::RemoveResult UserStore::remove(qint64 id, QString* error) const
         return RemoveResult::Failed;
     if (users <= 1)
         return RemoveResult::LastUser;
-    QSqlQuery query = m_db.prepare(QStringLiteral("DELETE FROM \"User\" WHERE rowid = ?"));
+    Statement query = m_db.prepare(QStringLiteral("DELETE FROM \"User\" WHERE rowid = ?"));
     query.addBindValue(id);
     if (!run(query, error))
         return RemoveResult::Failed;
@@ -114,7 +114,7 @@ UserStore::RemoveResult UserStore::remove(qint64 id, QString* error) const
 UserStore::SignIn UserStore::signIn(const QString& username, const QString& password, QString* error) const
 {
     // The column compares without letter case; the name is bound, so a quote in it is just a character.
-    QSqlQuery query = m_db.prepare(
+    Statement query = m_db.prepare(
         QStringLiteral("SELECT rowid, Username, Password FROM \"User\" WHERE Username = ? ORDER BY rowid LIMIT 1"));
     query.addBindValue(username);
     if (!run(query, error))

@@ -704,7 +704,7 @@ TEST_F(AccountWindowTest, QuickSuccessiveEntriesAllShowOnceWhateverTheTimersDo)
         EXPECT_EQ(totals(*window),
                   (QStringList {numbers::totals(added), QStringLiteral("0,00"), numbers::totals(added)}));
     }
-    QSqlQuery all = t.db().prepare(QStringLiteral("SELECT id FROM veresiye WHERE mus_kodu = ? ORDER BY id"));
+    Statement all = t.db().prepare(QStringLiteral("SELECT id FROM veresiye WHERE mus_kodu = ? ORDER BY id"));
     all.addBindValue(kKod);
     ASSERT_TRUE(all.exec());
     for (int r = 0; all.next(); ++r)

@@ -81,7 +81,7 @@ protected:
 
     QVector<qint64> accountIds() const
     {
-        QSqlQuery q = t.db().prepare(QStringLiteral("SELECT id FROM veresiye WHERE mus_kodu = ? ORDER BY id"));
+        Statement q = t.db().prepare(QStringLiteral("SELECT id FROM veresiye WHERE mus_kodu = ? ORDER BY id"));
         q.addBindValue(kKod);
         EXPECT_TRUE(q.exec());
         QVector<qint64> result;
@@ -148,7 +148,7 @@ TEST_F(MovementPagingTest, TheLastMovementsAreReadFromTheNewestWithoutSortingOrS
         ASSERT_EQ(shown(model, row).first, ids.at(row));
     EXPECT_LT(trace.largestOffset(), MovementListModel::PageSize);
     for (const QString& s : trace.statements) {
-        QSqlQuery plan = t.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + s);
+        Statement plan = t.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + s);
         ASSERT_TRUE(plan.exec()) << s.toStdString();
         while (plan.next()) {
             const QString step = plan.value(3).toString();
@@ -165,7 +165,7 @@ TEST_F(MovementPagingTest, TheOverviewReadsTheAmountsFromTheirIndexAlone)
     MovementListModel model(t.db());
     ASSERT_TRUE(model.reread(kKod));
     ASSERT_EQ(trace.statements.size(), 1);
-    QSqlQuery plan = t.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + trace.statements.first());
+    Statement plan = t.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + trace.statements.first());
     ASSERT_TRUE(plan.exec());
     ASSERT_TRUE(plan.next());
     EXPECT_EQ(plan.value(3).toString(),

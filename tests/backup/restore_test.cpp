@@ -466,7 +466,7 @@ TEST_F(RestoreWindow, TriggersAndViewsTheProgramDidNotMakeAreDroppedFromTheResto
     EXPECT_EQ(messages.last().text, AppConfig::databasePath() + QStringLiteral("  YEDEK DOSYADAN YÜKLEME YAPILDI"));
 
     t.reopen();
-    QSqlQuery objects = t.db().prepare(
+    Statement objects = t.db().prepare(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('trigger', 'view', 'index') AND sql IS NOT NULL "
                        "ORDER BY name"));
     ASSERT_TRUE(Database::run(objects));

@@ -36,7 +36,7 @@ void addLedger(const Database& db, const QString& user, const QString& customer)
 QStringList namesIn(const Database& db)
 {
     QStringList names;
-    QSqlQuery q = db.prepare(QStringLiteral("SELECT MusteriFirma FROM musteriler ORDER BY id"));
+    Statement q = db.prepare(QStringLiteral("SELECT MusteriFirma FROM musteriler ORDER BY id"));
     if (Database::run(q))
         while (q.next())
             names << q.value(0).toString();

@@ -62,7 +62,7 @@ TEST(ServerCopy, ALedgerGoesToTheServerAndBackUnchanged)
               2);
     // The indexes dropped for the load are all back, as a new ledger has them.
     const auto indexesOf = [](const Database& db) {
-        QSqlQuery query = db.prepare(QStringLiteral(
+        Statement query = db.prepare(QStringLiteral(
             "SELECT indexname || ': ' || indexdef FROM pg_indexes WHERE schemaname = 'public' ORDER BY 1"));
         QStringList found;
         if (Database::run(query))

@@ -409,7 +409,7 @@ TEST_P(CustomerListTest, KeysFilledInTheDatabaseAreTheProgramsKeys)
     for (int i = 0; i < names.size(); ++i)
         t.addCustomer(QString::number(i), names.at(i));
     ASSERT_TRUE(CustomerStore(t.db()).refreshNameKeys());
-    QSqlQuery q = t.db().prepare(QStringLiteral("SELECT MusteriFirma, sira_anahtari, arama_anahtari FROM musteriler"));
+    Statement q = t.db().prepare(QStringLiteral("SELECT MusteriFirma, sira_anahtari, arama_anahtari FROM musteriler"));
     ASSERT_TRUE(Database::run(q));
     int rows = 0;
     while (q.next()) {

@@ -16,7 +16,7 @@ protected:
     // name → "type|default" of every column of table, in order.
     static QStringList columnsOf(const Database& db, const QString& table)
     {
-        QSqlQuery q = db.prepare(
+        Statement q = db.prepare(
             db.isServer() ? QStringLiteral(
                 "SELECT column_name, data_type, coalesce(column_default, '') FROM information_schema.columns "
                 "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position")

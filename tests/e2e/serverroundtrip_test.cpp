@@ -51,7 +51,7 @@ void fillLedger(const Database& db)
     static const QStringList last = {QStringLiteral("Yılmaz"), QStringLiteral("Kaya"),  QStringLiteral("Şahin"),
                                      QStringLiteral("Öztürk"), QStringLiteral("Doğan"), QStringLiteral("Koç")};
     ScopedTransaction transaction(db);
-    QSqlQuery customer = db.prepare(QStringLiteral(
+    Statement customer = db.prepare(QStringLiteral(
         "INSERT INTO musteriler (mus_kodu, MusteriFirma, Turu, Telefon1, Sehir, Sonislem, Gun, sira_anahtari, "
         "arama_anahtari) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 1; i <= kCustomers; ++i) {
@@ -65,7 +65,7 @@ void fillLedger(const Database& db)
              dates::isoDate(kToday.addDays(-age)), -age, turkish::sortKey(name), turkish::searchKey(name)});
         ASSERT_TRUE(ok) << Database::errorText(customer).toStdString();
     }
-    QSqlQuery movement = db.prepare(
+    Statement movement = db.prepare(
         QStringLiteral("INSERT INTO veresiye (mus_kodu, Tarih, Saat, Aciklama, Miktar, Birim, KDV, Eklenen, Odenen) "
                        "VALUES (?, ?, '12:00:00', ?, 2, 'Adet', 1.18, ?, ?)"));
     const QVariant none(QMetaType::fromType<qint64>());

@@ -75,7 +75,7 @@ protected:
 
     QList<StoredRow> stored() const
     {
-        QSqlQuery q = t.db().prepare(QStringLiteral("SELECT Tarih, Saat, Aciklama, Birim, Miktar, KDV, Eklenen, Odenen "
+        Statement q = t.db().prepare(QStringLiteral("SELECT Tarih, Saat, Aciklama, Birim, Miktar, KDV, Eklenen, Odenen "
                                                     "FROM veresiye WHERE mus_kodu = ? ORDER BY id"));
         q.addBindValue(kKod);
         q.exec();

@@ -38,7 +38,7 @@ void setCounter(const test::TestDatabase& t, const QVariant& value)
 QStringList counterRows(const test::TestDatabase& t)
 {
     QStringList values;
-    QSqlQuery q = t.db().prepare(QStringLiteral("SELECT musterino FROM son_musterino ORDER BY rowid"));
+    Statement q = t.db().prepare(QStringLiteral("SELECT musterino FROM son_musterino ORDER BY rowid"));
     q.exec();
     while (q.next())
         values << q.value(0).toString();
@@ -53,7 +53,7 @@ qint64 customerCount(const test::TestDatabase& t)
 // The stored row of a customer number: every field the window writes, in table order.
 QStringList storedRow(const test::TestDatabase& t, const QString& musKodu)
 {
-    QSqlQuery q = t.db().prepare(QStringLiteral(
+    Statement q = t.db().prepare(QStringLiteral(
         "SELECT MusteriFirma, Turu, Telefon1, Telefon2, Sehir, vd, vdn, Adres, sira_anahtari, arama_anahtari, "
         "CASE WHEN Bakiye IS NULL AND Sonislem IS NULL AND Gun IS NULL THEN 1 ELSE 0 END FROM musteriler WHERE "
         "mus_kodu = ?"));

@@ -228,7 +228,7 @@ TEST(StartupSequence, AFileOfTheFirstVersionGetsTheCurrentIndexesAndKeepsItsRows
 {
     const auto objects = [](const Database& db) {
         QStringList names;
-        QSqlQuery q = db.prepare(
+        Statement q = db.prepare(
             QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql IS NOT NULL "
                            "ORDER BY name"));
         Database::run(q);

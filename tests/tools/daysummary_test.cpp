@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, DaySummaryStoreTest, test::kEngines, test::eng
 TEST(DaySummaryPlan, TheDayIsReadThroughTheDateIndex)
 {
     test::TestDatabase t;
-    QSqlQuery plan = t.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + DaySummaryStore::dayTotalsSql());
+    Statement plan = t.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + DaySummaryStore::dayTotalsSql());
     plan.addBindValue(QStringLiteral("2026-12-09"));
     plan.addBindValue(QStringLiteral("2026-12-10"));
     ASSERT_TRUE(Database::run(plan));
