@@ -25,6 +25,10 @@ namespace {
 // The window keeps painting during a long copy; user input waits until the copy is over.
 constexpr int kEventsEveryMs = 20;
 
+// The bar's share of a server backup's copy; the check of the written file (about a seventh of the time on a
+// large ledger) takes the rest.
+constexpr int kBackupCopied = 85;
+
 // The bar's shares of a restore onto a server: the chosen file copied, then rebuilt, the server's ledger kept,
 // and replaced (the rebuild and the replace take the longest on a large ledger).
 constexpr int kRestoreCopied = 10;
@@ -169,7 +173,7 @@ qint64 CopyRoutine::backupServer(const ServerSettings& server, const QString& ta
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QString error;
     const bool ok = serverledger::backupTo(server, target, Clock::today(), &error, {}, serverledger::Check::Restorable,
-                                           barShare(0, 100));
+                                           barShare(0, kBackupCopied));
     if (m_progress)
         m_progress->setValue(0);
     if (!ok) {

@@ -224,3 +224,48 @@ TEST_F(LargeServerWindows, RestoreMovesTheBarAndPaintsThroughEveryStep)
     EXPECT_EQ(server.db().scalar(QStringLiteral("SELECT count(*) FROM veresiye")).toInt(), 30000);
     ZV_WAIT_UNTIL(window.isNull());
 }
+
+// A backup and a restore report every row of every table once, up to the rows there are, in a few reports
+// rather than one per row.
+TEST_F(LargeServerWindows, ServerCopiesReportTheirRows)
+{
+    qint64 rows = 0;
+    for (const QString& table : serverledger::tables())
+        rows += server.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong();
+    ASSERT_GT(rows, 60000);
+
+    QTemporaryDir dir;
+    const QString backup = QDir(dir.path()).filePath(QStringLiteral("dukkan.ydk"));
+    const std::function<bool(const serverledger::Progress&, QString*)> copies[] = {
+        [&](const serverledger::Progress& progress, QString* error) {
+            return serverledger::backupTo(settings(), backup, QDate(2009, 3, 5), error, {},
+                                          serverledger::Check::Restorable, progress);
+        },
+        [&](const serverledger::Progress& progress, QString* error) {
+            QStringList lines;
+            return serverledger::replaceLedger(settings(), backup, &lines, error, progress);
+        },
+    };
+    for (const auto& copy : copies) {
+        QList<std::pair<qint64, qint64>> reports;
+        QString error;
+        ASSERT_TRUE(copy(
+            [&](qint64 done, qint64 total) {
+                reports.append({done, total});
+            },
+            &error))
+            << error.toStdString();
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_EQ(reports.first(), std::make_pair(qint64(0), rows));
+        EXPECT_EQ(reports.last(), std::make_pair(rows, rows));
+        for (qsizetype i = 1; i < reports.size(); ++i) {
+            EXPECT_EQ(reports.at(i).second, rows);
+            EXPECT_GE(reports.at(i).first, reports.at(i - 1).first);
+        }
+        // The checks and statements after the copy report all rows copied; the copy itself a few times.
+        const auto copying
+            = std::count_if(reports.begin(), reports.end(), [&](const auto& r) { return r.first < rows; });
+        EXPECT_GT(copying, 5);
+        EXPECT_LT(copying, rows / 1000);
+    }
+}
