@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <optional>
 
 namespace zelvora {
@@ -23,6 +24,16 @@ namespace {
 
 // The window keeps painting during a long copy; user input waits until the copy is over.
 constexpr int kEventsEveryMs = 20;
+
+// The bar's share of a server backup's copy; the check of the written file (about a seventh of the time on a
+// large ledger) takes the rest.
+constexpr int kBackupCopied = 85;
+
+// The bar's shares of a restore onto a server: the chosen file copied, then rebuilt, the server's ledger kept,
+// and replaced (the rebuild and the replace take the longest on a large ledger).
+constexpr int kRestoreCopied = 10;
+constexpr int kRestoreRebuilt = 35;
+constexpr int kRestoreKept = 60;
 
 bool isTheDatabase(const QString& path)
 {
@@ -83,6 +94,13 @@ void CopyRoutine::chunkWritten(int percent)
     if (m_progress)
         m_progress->setValue(percent);
     letWindowPaint();
+}
+
+serverledger::Progress CopyRoutine::barShare(int from, int to)
+{
+    return [this, from, to](qint64 done, qint64 total) {
+        chunkWritten(total > 0 ? from + static_cast<int>((to - from) * done / total) : to);
+    };
 }
 
 void CopyRoutine::letWindowPaint()
@@ -149,11 +167,16 @@ qint64 CopyRoutine::backupServer(const ServerSettings& server, const QString& ta
     if (QFileInfo::exists(target) && !askToReplace(target))
         return 0;
     BusyFlag busy(m_busy);
+    m_sinceEvents.start();
     if (m_progress)
         m_progress->setValue(0);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QString error;
-    if (!serverledger::backupTo(server, target, Clock::today(), &error)) {
+    const bool ok = serverledger::backupTo(server, target, Clock::today(), &error, {}, serverledger::Check::Restorable,
+                                           barShare(0, kBackupCopied));
+    if (m_progress)
+        m_progress->setValue(0);
+    if (!ok) {
         showCopyError(error);
         return 0;
     }
@@ -171,7 +194,12 @@ qint64 CopyRoutine::restoreServer(const ServerSettings& server, const QString& s
     // file: what the server takes in is the rebuilt ledger, checked.
     const QString scratch = QDir(QDir::tempPath()).filePath(QStringLiteral("zelvora-geri-yukleme.dll"));
     FileCopy copy(source, scratch);
-    copy.onChunkWritten([this](qint64, int percent) { chunkWritten(percent); });
+    copy.onChunkWritten([this](qint64, int percent) { chunkWritten(percent * kRestoreCopied / 100); });
+    // The bar back at its start whichever way the restore ends.
+    const auto resetBar = qScopeGuard([this] {
+        if (m_progress)
+            m_progress->setValue(0);
+    });
     if (!copy.copyToTemporary()) {
         showCopyError(copy.errorString());
         return 0;
@@ -181,13 +209,14 @@ qint64 CopyRoutine::restoreServer(const ServerSettings& server, const QString& s
         showRefusal(rebuilt.errorString());
         return 0;
     }
+    chunkWritten(kRestoreRebuilt);
     const qint64 bytes = copy.sourceSize();
     copy.discard();
     // A wrong restore can be undone from this copy of the server's ledger.
     QString error;
     QDir().mkpath(AppConfig::backupFolder());
     if (!serverledger::backupTo(server, backupnames::beforeRestorePath(Clock::now()), Clock::today(), &error, {},
-                                serverledger::Check::None)) {
+                                serverledger::Check::None, barShare(kRestoreRebuilt, kRestoreKept))) {
         MessageBox::ok(m_window,
                        QStringLiteral("Sunucudaki defter yedeklenemediği için geri yükleme yapılmadı. "
                                       "Mevcut verileriniz değiştirilmedi.\n\n")
@@ -195,14 +224,11 @@ qint64 CopyRoutine::restoreServer(const ServerSettings& server, const QString& s
                        QStringLiteral("DİKKAT!"), MessageBox::Icon::Stop);
         return 0;
     }
-    letWindowPaint();
     QStringList lines;
-    if (!serverledger::replaceLedger(server, rebuilt.path(), &lines, &error)) {
+    if (!serverledger::replaceLedger(server, rebuilt.path(), &lines, &error, barShare(kRestoreKept, 100))) {
         MessageBox::ok(m_window, error, QStringLiteral("DİKKAT!"), MessageBox::Icon::Stop);
         return 0;
     }
-    if (m_progress)
-        m_progress->setValue(0);
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "backup/serverledger.h"
 #include "data/database.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,8 @@ public:
 private:
     bool askToReplace(const QString& target) const;
     void chunkWritten(int percent);
+    // The bar moved through [from, to] of its range as a server copy reports its rows.
+    serverledger::Progress barShare(int from, int to);
     void letWindowPaint();
     void showCopyError(const QString& reason = {}) const;
     // The chosen file before anything is copied: false, with the refusal shown, when it is no ledger file.

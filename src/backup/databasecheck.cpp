@@ -359,10 +359,11 @@ bool DatabaseCheck::hasPendingWal(const QString& path)
     return QFileInfo(path + QStringLiteral("-wal")).size() > 32;
 }
 
-bool DatabaseCheck::restorable(const QString& path, const QString& scratchBeside, const QDate& today, QString* error)
+bool DatabaseCheck::restorable(const QString& path, const QString& scratchBeside, const QDate& today, QString* error,
+                               const std::function<void()>& tick)
 {
     RebuiltDatabase scratch(scratchBeside);
-    if (scratch.build(path, today))
+    if (scratch.build(path, today, tick))
         return true;
     if (error)
         *error = scratch.errorString();

@@ -50,8 +50,9 @@ public:
     static bool hasPendingWal(const QString& path);
 
     // Whether a restore would take the file: it is rebuilt into a scratch file beside scratchBeside, which is
-    // removed again. False with Turkish reasons otherwise.
-    static bool restorable(const QString& path, const QString& scratchBeside, const QDate& today, QString* error);
+    // removed again. False with Turkish reasons otherwise. tick is called now and then during a long check.
+    static bool restorable(const QString& path, const QString& scratchBeside, const QDate& today, QString* error,
+                           const std::function<void()>& tick = {});
 };
 
 // A database made fresh from the program's schema beside a target, holding the rows of another file: only

@@ -23,6 +23,9 @@ namespace {
 // Rows per INSERT into a file: well inside SQLite's limit of bound values.
 constexpr int kBatchRows = 500;
 
+// Rows between two reports of a copy's progress: a smooth bar on a large ledger at no measurable cost.
+constexpr int kRowsPerReport = 4000;
+
 // How long a restore waits for other tills' running writes before it gives up.
 constexpr int kLockWaitMs = 10000;
 
@@ -48,6 +51,73 @@ const QList<Table>& ledgerTables()
     };
     return list;
 }
+
+// The rows a copy has written, reported every kRowsPerReport of them.
+class RowTally final
+{
+public:
+    RowTally(const Progress& progress, qint64 total)
+        : m_progress(progress)
+        , m_total(total)
+    {
+    }
+    Q_DISABLE_COPY_MOVE(RowTally)
+
+    void row()
+    {
+        if (m_progress && ++m_sinceReport == kRowsPerReport)
+            report();
+    }
+    void report()
+    {
+        m_done += std::exchange(m_sinceReport, 0);
+        if (m_progress)
+            m_progress(std::min(m_done, m_total), m_total);
+    }
+
+private:
+    const Progress& m_progress;
+    const qint64 m_total;
+    qint64 m_done = 0;
+    int m_sinceReport = 0;
+};
+
+// Passes a copy's progress on and keeps its total, so that the steps after the copy can report "all copied" as
+// they go (a check of the written file, the statements of a restore).
+class ProgressRelay final
+{
+public:
+    explicit ProgressRelay(const Progress& to)
+        : m_to(to)
+    {
+    }
+    Q_DISABLE_COPY_MOVE(ProgressRelay)
+
+    Progress rows()
+    {
+        if (!m_to)
+            return {};
+        return [this](qint64 done, qint64 total) {
+            m_total = total;
+            m_to(done, total);
+        };
+    }
+    std::function<void()> tick()
+    {
+        if (!m_to)
+            return {};
+        return [this] { m_to(m_total, m_total); };
+    }
+    void operator()() const
+    {
+        if (m_to)
+            m_to(m_total, m_total);
+    }
+
+private:
+    const Progress& m_to;
+    qint64 m_total = 0;
+};
 
 // The columns of a table, in lower case (both engines take unquoted names without regard to case).
 QStringList columnsOf(const QSqlDatabase& db, const QString& table, QString* error)
@@ -100,7 +170,8 @@ QString insertSql(const QString& table, const QStringList& columns, int rows)
 }
 
 // Every row of a read into the same table of a file, in batches of bound values.
-bool insertRows(QSqlQuery& read, const Database& to, const QString& table, const QStringList& columns, QString* error)
+bool insertRows(QSqlQuery& read, const Database& to, const QString& table, const QStringList& columns, RowTally& tally,
+                QString* error)
 {
     Statement full = to.prepare(insertSql(table, columns, kBatchRows));
     QVariantList values;
@@ -121,6 +192,7 @@ bool insertRows(QSqlQuery& read, const Database& to, const QString& table, const
             values.append(portable(read.value(i)));
         if (++rows == kBatchRows && !flush())
             return false;
+        tally.row();
     }
     if (read.lastError().type() != QSqlError::NoError) {
         *error = Database::errorText(read);
@@ -130,7 +202,8 @@ bool insertRows(QSqlQuery& read, const Database& to, const QString& table, const
 }
 
 // Every row of a read into the same table of a server, with COPY.
-bool loadRows(QSqlQuery& read, const Database& to, const QString& table, const QStringList& columns, QString* error)
+bool loadRows(QSqlQuery& read, const Database& to, const QString& table, const QStringList& columns, RowTally& tally,
+              QString* error)
 {
     BulkLoad load(to);
     if (!load.begin(table, columns, error))
@@ -140,6 +213,7 @@ bool loadRows(QSqlQuery& read, const Database& to, const QString& table, const Q
             load.add(read.value(i));
         if (!load.endRow(error))
             return false;
+        tally.row();
     }
     if (read.lastError().type() != QSqlError::NoError) {
         *error = Database::errorText(read);
@@ -149,7 +223,8 @@ bool loadRows(QSqlQuery& read, const Database& to, const QString& table, const Q
 }
 
 // Streams every row of a table from one ledger into the same table of another.
-bool copyTable(const QSqlDatabase& from, bool fromServer, const Database& to, const Table& table, QString* error)
+bool copyTable(const QSqlDatabase& from, bool fromServer, const Database& to, const Table& table, RowTally& tally,
+               QString* error)
 {
     const QStringList columns = sharedColumns(from, to.connection(), table, error);
     if (columns.isEmpty())
@@ -164,8 +239,23 @@ bool copyTable(const QSqlDatabase& from, bool fromServer, const Database& to, co
         *error = Database::errorText(read);
         return false;
     }
-    return to.isServer() ? loadRows(read, to, table.name, columns, error)
-                         : insertRows(read, to, table.name, columns, error);
+    return to.isServer() ? loadRows(read, to, table.name, columns, tally, error)
+                         : insertRows(read, to, table.name, columns, tally, error);
+}
+
+// The rows of the given tables, counted in one statement (so in the transaction the copy reads them in).
+qint64 rowsIn(const QSqlDatabase& db, const QStringList& tables, QString* error)
+{
+    QStringList counts;
+    for (const QString& table : tables)
+        counts.append(QStringLiteral("(SELECT count(*) FROM %1)").arg(table));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + "))) || !query.next()) {
+        *error = Database::errorText(query);
+        return -1;
+    }
+    return query.value(0).toLongLong();
 }
 
 // The secondary indexes of the customers and movements on a server (every one not behind a constraint), dropped;
@@ -275,24 +365,42 @@ QStringList tables()
     return names;
 }
 
-bool copyTables(const QSqlDatabase& from, bool fromServer, const Database& to, QString* error, Indexes indexes)
+bool copyTables(const QSqlDatabase& from, bool fromServer, const Database& to, QString* error, Indexes indexes,
+                const Progress& progress)
 {
+    // A ledger of an earlier version without the deleted rows' tables has none to copy (asked through the
+    // catalogue, which a failed SELECT would not be: on the server it would end the transaction).
+    const QStringList present = from.tables();
+    const auto absent
+        = [&](const Table& table) { return table.keptDeletions && !present.contains(table.name, Qt::CaseInsensitive); };
+    qint64 total = 0;
+    if (progress) {
+        QStringList counted;
+        for (const Table& table : ledgerTables())
+            if (!absent(table))
+                counted.append(table.name);
+        total = rowsIn(from, counted, error);
+        if (total < 0) {
+            *error = QStringLiteral("satırlar sayılamadı: %1").arg(*error);
+            return false;
+        }
+        progress(0, total);
+    }
+    RowTally tally(progress, total);
     QStringList rebuilt;
     if (indexes == Indexes::BuiltAfter && to.isServer() && !dropIndexes(to, &rebuilt, error)) {
         *error = QStringLiteral("dizinler kaldırılamadı: %1").arg(*error);
         return false;
     }
     for (const Table& table : ledgerTables()) {
-        // The schema's first rows (units, the counter) are replaced by the ledger's own. A ledger of an earlier
-        // version without the deleted rows' tables has none to copy (asked through the catalogue, which a
-        // failed SELECT would not be: on the server it would end the transaction).
-        const bool absent = table.keptDeletions && !from.tables().contains(table.name, Qt::CaseInsensitive);
+        // The schema's first rows (units, the counter) are replaced by the ledger's own.
         if (!to.exec(QStringLiteral("DELETE FROM %1").arg(table.name), {}, error)
-            || (!absent && !copyTable(from, fromServer, to, table, error))) {
+            || (!absent(table) && !copyTable(from, fromServer, to, table, tally, error))) {
             *error = QStringLiteral("%1 tablosu kopyalanamadı: %2").arg(table.name, *error);
             return false;
         }
     }
+    tally.report();
     for (const QString& definition : std::as_const(rebuilt)) {
         if (!to.exec(definition, {}, error)) {
             *error = QStringLiteral("dizin kurulamadı: %1").arg(*error);
@@ -368,8 +476,9 @@ QSqlDatabase FileReader::connection() const
 }
 
 bool writeSnapshot(const ServerSettings& server, const QString& file, QStringList* lines, QString* error,
-                   const SnapshotOpened& opened, Check check)
+                   const SnapshotOpened& opened, Check check, const Progress& progress)
 {
+    ProgressRelay relay(progress);
     const auto db = openLedger(server, error);
     if (!db)
         return false;
@@ -399,7 +508,7 @@ bool writeSnapshot(const ServerSettings& server, const QString& file, QStringLis
             *error = failed.arg(shown, out->connection().lastError().text());
             return false;
         }
-        if (!schema::create(*out, &why) || !copyTables(source, true, *out, &why)
+        if (!schema::create(*out, &why) || !copyTables(source, true, *out, &why, Indexes::Kept, relay.rows())
             || !compareFigures(out->connection(), source, lines, &why)) {
             *error = failed.arg(shown, why);
             return false;
@@ -412,7 +521,7 @@ bool writeSnapshot(const ServerSettings& server, const QString& file, QStringLis
     source.rollback();
     if (check == Check::None)
         return true;
-    const DatabaseCheck::Result result = DatabaseCheck::inspect(file, DatabaseCheck::Depth::Tables);
+    const DatabaseCheck::Result result = DatabaseCheck::inspect(file, DatabaseCheck::Depth::Tables, relay.tick());
     if (!result.usable()) {
         *error = failed.arg(shown, result.problems.join(QStringLiteral("; ")));
         return false;
@@ -421,8 +530,9 @@ bool writeSnapshot(const ServerSettings& server, const QString& file, QStringLis
 }
 
 bool backupTo(const ServerSettings& server, const QString& target, const QDate& today, QString* error,
-              const SnapshotOpened& opened, Check check)
+              const SnapshotOpened& opened, Check check, const Progress& progress)
 {
+    ProgressRelay relay(progress);
     const QString shown = QDir::toNativeSeparators(target);
     QTemporaryFile partial(FileCopy::temporaryTemplate(target));
     if (QFileInfo(target).fileName().isEmpty() || !partial.open()) {
@@ -431,14 +541,16 @@ bool backupTo(const ServerSettings& server, const QString& target, const QDate& 
     }
     partial.close();
     QStringList lines;
-    if (!writeSnapshot(server, partial.fileName(), &lines, error, opened, check))
+    if (!writeSnapshot(server, partial.fileName(), &lines, error, opened, check, relay.rows()))
         return false;
+    relay();
     QString why;
     if (!FileCopy::syncFile(partial.fileName())) {
         *error = QStringLiteral("Yedek yazılamadı: %1: diske yazılamadı.").arg(shown);
         return false;
     }
-    if (check == Check::Restorable && !DatabaseCheck::restorable(partial.fileName(), target, today, &why)) {
+    if (check == Check::Restorable
+        && !DatabaseCheck::restorable(partial.fileName(), target, today, &why, relay.tick())) {
         *error = QStringLiteral("Yeni yedek denetimden geçmedi: %1").arg(why);
         return false;
     }
@@ -450,8 +562,10 @@ bool backupTo(const ServerSettings& server, const QString& target, const QDate& 
     return true;
 }
 
-bool replaceLedger(const ServerSettings& server, const QString& file, QStringList* lines, QString* error)
+bool replaceLedger(const ServerSettings& server, const QString& file, QStringList* lines, QString* error,
+                   const Progress& progress)
 {
+    ProgressRelay relay(progress);
     const QString where = serverName(server);
     const QString shown = QDir::toNativeSeparators(file);
     const FileReader reader(file);
@@ -487,18 +601,23 @@ bool replaceLedger(const ServerSettings& server, const QString& file, QStringLis
         *error = failed.arg(where, why);
         return false;
     }
-    bool ok = copyTables(source, false, *db, &why) && moveSequences(*db, &why);
-    for (const QString& statement : schema::listTotalsRefill())
+    bool ok = copyTables(source, false, *db, &why, Indexes::Kept, relay.rows()) && moveSequences(*db, &why);
+    for (const QString& statement : schema::listTotalsRefill()) {
+        relay();
         ok = ok && db->exec(statement, {}, &why);
+    }
+    relay();
     ok = ok && compareFigures(source, db->connection(), lines, &why);
     if (!ok) {
         *error = failed.arg(where, why);
         return false;
     }
+    relay();
     if (!transaction.commit()) {
         *error = failed.arg(where, db->connection().lastError().text());
         return false;
     }
+    relay();
     // Fresh planner statistics for the refilled tables, as after --copy-to-server: without them the tills' first
     // reads scan instead of using the indexes until autovacuum gathers them. The restore stands either way.
     db->exec(QStringLiteral("ANALYZE musteriler, veresiye"));

@@ -22,10 +22,14 @@ QStringList tables();
 // also to read; so only for a database no till uses yet.
 enum class Indexes { Kept, BuiltAfter };
 
+// How far a long copy has come: the rows copied out of the rows to copy, reported every few thousand rows. Once
+// every row is in, the checks that follow report done == total now and then, so a window keeps painting.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
 // Empties each ledger table of `to` and fills it with the rows of `from` (into a server with COPY). The caller's
 // transaction undoes all on failure.
 bool copyTables(const QSqlDatabase& from, bool fromServer, const Database& to, QString* error,
-                Indexes indexes = Indexes::Kept);
+                Indexes indexes = Indexes::Kept, const Progress& progress = {});
 
 // New rows on the server continue after the largest key copied.
 bool moveSequences(const Database& server, QString* error);
@@ -60,16 +64,17 @@ enum class Check { Restorable, None };
 // in one snapshot (repeatable read, read only), then compares both sides and (Check::Restorable) checks the file
 // as a restore would. False with a Turkish message; the file is then left for the caller to remove.
 bool writeSnapshot(const ServerSettings& server, const QString& file, QStringList* lines, QString* error,
-                   const SnapshotOpened& opened = {}, Check check = Check::Restorable);
+                   const SnapshotOpened& opened = {}, Check check = Check::Restorable, const Progress& progress = {});
 
 // A backup of the server's ledger under target (replaced if it exists): written beside it under a temporary
 // name, checked as a restore would check it, and only then renamed into place.
 bool backupTo(const ServerSettings& server, const QString& target, const QDate& today, QString* error,
-              const SnapshotOpened& opened = {}, Check check = Check::Restorable);
+              const SnapshotOpened& opened = {}, Check check = Check::Restorable, const Progress& progress = {});
 
 // Replaces the server's ledger with the rows of a checked ledger file, in one transaction: the tables locked
 // against other tills' writes, emptied, filled, the list totals summed again, and committed only when both
 // sides' counts and sums agree. On any failure the server is left as it was; false with a Turkish message.
-bool replaceLedger(const ServerSettings& server, const QString& file, QStringList* lines, QString* error);
+bool replaceLedger(const ServerSettings& server, const QString& file, QStringList* lines, QString* error,
+                   const Progress& progress = {});
 
 } // namespace zelvora::serverledger
