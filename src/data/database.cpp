@@ -52,10 +52,13 @@ int waitBriefly(void* stopSlot, int attempts)
 
 // Statements given back on one connection, by SQL text. generation counts the sessions: a statement prepared
 // on an earlier one is not taken back.
+// lastRun is the statement that ran last on the connection, while nothing else has run since: its reply may
+// still be waiting to be read to its end.
 struct Statement::Pool
 {
     QMultiHash<QString, QSqlQuery> idle;
     quint64 generation = 0;
+    const QSqlResult* lastRun = nullptr;
 };
 
 namespace {
@@ -98,6 +101,14 @@ Statement::~Statement()
     giveBack();
 }
 
+bool Statement::exec()
+{
+    const bool ran = QSqlQuery::exec();
+    if (const auto pool = m_pool.lock())
+        pool->lastRun = result();
+    return ran;
+}
+
 void Statement::giveBack()
 {
     const std::shared_ptr<Pool> pool = std::exchange(m_pool, {}).lock();
@@ -105,6 +116,15 @@ void Statement::giveBack()
     // table), and its error would make run() refuse it.
     if (!pool || pool->generation != m_generation || lastError().isValid() || pool->idle.size() >= kIdleStatements)
         return;
+    if (pool->lastRun == result()) {
+        // The rest of its reply is read now, as the driver does when it deallocates a statement: until then the
+        // connection would not take in what another till notifies.
+        if (isActive())
+            nextResult();
+        pool->lastRun = nullptr;
+        if (lastError().isValid())
+            return;
+    }
     finish();
     pool->idle.insert(m_sql, static_cast<const QSqlQuery&>(*this));
 }
@@ -351,6 +371,7 @@ Statement Database::prepare(const QString& sql) const
     // PostgreSQL sums whole numbers as numeric: read as text, so no kuruş is lost through a double.
     if (isServer())
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    somethingElseRuns();
     query.prepare(sql);
     return Statement(std::move(query), m_statements, sql);
 }
@@ -360,7 +381,14 @@ void Database::dropStatements() const
     if (!m_statements)
         return;
     m_statements->idle.clear();
+    m_statements->lastRun = nullptr;
     ++m_statements->generation;
+}
+
+void Database::somethingElseRuns() const
+{
+    if (m_statements)
+        m_statements->lastRun = nullptr;
 }
 
 bool Database::run(QSqlQuery& query)
@@ -368,6 +396,24 @@ bool Database::run(QSqlQuery& query)
     if (query.lastError().isValid())
         return false;
     return query.exec();
+}
+
+bool Database::run(Statement& statement)
+{
+    if (statement.lastError().isValid())
+        return false;
+    return statement.exec();
+}
+
+bool Database::runWith(Statement& statement, const QVariantList& values, QString* error)
+{
+    for (const QVariant& value : values)
+        statement.addBindValue(value);
+    if (run(statement))
+        return true;
+    if (error)
+        *error = errorText(statement);
+    return false;
 }
 
 bool Database::runWith(QSqlQuery& query, const QVariantList& values, QString* error)
@@ -386,6 +432,7 @@ std::optional<Statement> Database::runText(const QString& sql, const QVariantLis
     // The server prepares only plain statements (no CREATE, DROP, SET): one without values runs as it is.
     if (isServer() && values.isEmpty()) {
         reconnectIfLost();
+        somethingElseRuns();
         QSqlQuery query(connection());
         query.setForwardOnly(true);
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -448,6 +495,7 @@ ScopedTransaction::ScopedTransaction(const Database& db)
 {
     db.m_commitUnknown = false;
     db.reconnectIfLost();
+    db.somethingElseRuns();
     m_db = db.connection();
     m_active = m_db.transaction();
     // A server that went away while the till stood idle is noticed only by this BEGIN: nothing has been
@@ -461,6 +509,7 @@ ScopedTransaction::ScopedTransaction(const Database& db)
 ScopedTransaction::~ScopedTransaction()
 {
     if (m_active) {
+        m_database.somethingElseRuns();
         m_db.rollback();
         --m_database.m_transactions;
     }
@@ -473,6 +522,7 @@ bool ScopedTransaction::commit()
     m_active = false;
     --m_database.m_transactions;
     const bool wasUp = !m_database.isLost();
+    m_database.somethingElseRuns();
     // A failed COMMIT can leave SQLite's transaction open; later writes must not fall into it.
     if (m_db.commit())
         return true;

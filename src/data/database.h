@@ -43,7 +43,7 @@ public:
     using QSqlQuery::record;
     using QSqlQuery::value;
     // Runs it again with the values bound now (never other SQL: the statement is kept by its text).
-    bool exec() { return QSqlQuery::exec(); }
+    bool exec();
 
     // For what takes the query itself.
     QSqlQuery& query() { return *this; }
@@ -168,13 +168,10 @@ public:
     // Runs a prepared query. A query whose preparation failed is not run, so its error stays the engine's
     // own text (exec() would replace it with "No query").
     static bool run(QSqlQuery& query);
-    static bool run(Statement& statement) { return run(statement.query()); }
+    static bool run(Statement& statement);
     // Binds values in order, runs, and puts the engine's text into *error on failure.
     static bool runWith(QSqlQuery& query, const QVariantList& values, QString* error = nullptr);
-    static bool runWith(Statement& statement, const QVariantList& values, QString* error = nullptr)
-    {
-        return runWith(statement.query(), values, error);
-    }
+    static bool runWith(Statement& statement, const QVariantList& values, QString* error = nullptr);
 
     // Runs a statement with positional values; returns false and fills *error on failure. On a server a
     // statement without values runs unprepared (the server prepares no CREATE, DROP or SET), as do scalar()'s
@@ -226,6 +223,9 @@ private:
     // Forgets the statements given back (before the connection closes or connects again: the server's
     // prepared statements go with the old session).
     void dropStatements() const;
+    // Another statement or a transaction's BEGIN, COMMIT or ROLLBACK runs: the driver then throws away what
+    // was left of the last statement's reply.
+    void somethingElseRuns() const;
 
     DatabaseTarget m_target;
     QString m_connectionName;
