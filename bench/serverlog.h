@@ -58,10 +58,37 @@ public:
                 found << line.mid(at + marker.size());
         }
         found.removeIf([](const QString& s) { return s.startsWith(QLatin1String("SET log_statement")); });
-        return found;
+        return withEarlierPreparations(found);
     }
 
 private:
+    // The program keeps its prepared statements on the connection: one run now may EXECUTE what an earlier one
+    // prepared. Their PREPAREs, as the session holds them, go first, so the replay knows them too (untimed).
+    QStringList withEarlierPreparations(const QStringList& found) const
+    {
+        static const QRegularExpression prepared(QStringLiteral("^PREPARE (\\S+) AS "));
+        static const QRegularExpression executed(QStringLiteral("^EXECUTE (\\w+)"));
+        QSet<QString> known;
+        QSet<QString> wanted;
+        for (const QString& s : found) {
+            if (const auto match = prepared.match(s); match.hasMatch())
+                known.insert(match.captured(1));
+            else if (const auto run = executed.match(s); run.hasMatch() && !known.contains(run.captured(1)))
+                wanted.insert(run.captured(1));
+        }
+        if (wanted.isEmpty())
+            return found;
+        QStringList earlier;
+        Statement q = m_db.prepare(QStringLiteral("SELECT name, statement FROM pg_prepared_statements"));
+        if (Database::run(q)) {
+            while (q.next()) {
+                if (wanted.contains(q.value(0).toString()))
+                    earlier << q.value(1).toString();
+            }
+        }
+        return earlier + found;
+    }
+
     const Database& m_db;
     QString m_file;
     qint64 m_pid;

@@ -391,40 +391,45 @@ void Database::somethingElseRuns() const
         m_statements->lastRun = nullptr;
 }
 
+namespace {
+
+// A query whose preparation failed is not run, so its error stays the engine's own text.
+template<typename Query> bool runPrepared(Query& query)
+{
+    return !query.lastError().isValid() && query.exec();
+}
+
+template<typename Query> bool runPreparedWith(Query& query, const QVariantList& values, QString* error)
+{
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (runPrepared(query))
+        return true;
+    if (error)
+        *error = Database::errorText(query);
+    return false;
+}
+
+} // namespace
+
 bool Database::run(QSqlQuery& query)
 {
-    if (query.lastError().isValid())
-        return false;
-    return query.exec();
+    return runPrepared(query);
 }
 
 bool Database::run(Statement& statement)
 {
-    if (statement.lastError().isValid())
-        return false;
-    return statement.exec();
+    return runPrepared(statement);
 }
 
 bool Database::runWith(Statement& statement, const QVariantList& values, QString* error)
 {
-    for (const QVariant& value : values)
-        statement.addBindValue(value);
-    if (run(statement))
-        return true;
-    if (error)
-        *error = errorText(statement);
-    return false;
+    return runPreparedWith(statement, values, error);
 }
 
 bool Database::runWith(QSqlQuery& query, const QVariantList& values, QString* error)
 {
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (run(query))
-        return true;
-    if (error)
-        *error = errorText(query);
-    return false;
+    return runPreparedWith(query, values, error);
 }
 
 std::optional<Statement> Database::runText(const QString& sql, const QVariantList& values, QString* error) const
