@@ -92,8 +92,9 @@ TEST_F(ServerStatementTest, ARepeatedStatementIsPreparedOnceAndKeptAcrossTransac
         ASSERT_TRUE(tx.isActive());
         EXPECT_FALSE(t.db().scalar(kNameOf, {QString::number(i + 1)}).isNull());
         // Kept also when the transaction is rolled back: the server does not undo a PREPARE.
-        if (i != 1)
+        if (i != 1) {
             ASSERT_TRUE(tx.commit());
+        }
     }
     EXPECT_EQ(prepared(kNameOf), 1);
     {
