@@ -102,11 +102,12 @@ public:
             m_to(done, total);
         };
     }
+    // "All copied", now (operator()) or whenever a check ticks.
     std::function<void()> tick()
     {
         if (!m_to)
             return {};
-        return [this] { m_to(m_total, m_total); };
+        return [this] { (*this)(); };
     }
     void operator()() const
     {

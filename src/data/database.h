@@ -14,8 +14,6 @@
 
 namespace zelvora {
 
-class Database;
-
 // A prepared query, used by one caller at a time; bind its values and run it with Database::run()/runWith().
 // On a server Qt's driver sends PREPARE, EXECUTE and DEALLOCATE for each query (three round trips); there a
 // statement that ran without error goes back to its connection when this object is gone, and the next prepare()
