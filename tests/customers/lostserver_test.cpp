@@ -58,6 +58,8 @@ TEST(MainWindowLostServer, TheListSaysTheServerIsAwayKeepsItsRowsAndIsReadAgainW
 
     ASSERT_TRUE(server->startAgain(&error)) << error.toStdString();
     ASSERT_TRUE(add(*t.openAnother(), QStringLiteral("3"), QStringLiteral("CEMİL")));
+    // Statements try the server again at most every half second; on a quick machine the start above takes less.
+    QTest::qWait(500);
     window.onActivated();
     EXPECT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(shownNames(window),
