@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <optional>
 
 using namespace zelvora;
 
@@ -82,11 +83,17 @@ double timed(const std::function<void()>& fn)
     return bench::msSince(timer);
 }
 
-void report(benchmark::State& state, double programMs, double rawMs)
+// repaintMs, when given: the same paint repeated with nothing changed, the least the window pays for showing
+// anything new; unpainted_ratio is the program's time without it over the raw time.
+void report(benchmark::State& state, double programMs, double rawMs, std::optional<double> repaintMs = {})
 {
     state.counters["program_ms"] = programMs / double(state.iterations());
     state.counters["raw_ms"] = rawMs / double(state.iterations());
     state.counters["ratio"] = programMs / std::max(rawMs, 1e-9);
+    if (repaintMs) {
+        state.counters["repaint_ms"] = *repaintMs / double(state.iterations());
+        state.counters["unpainted_ratio"] = std::max(programMs - *repaintMs, 0.0) / std::max(rawMs, 1e-9);
+    }
 }
 
 struct Fixture
@@ -156,6 +163,7 @@ void BM_OneLetterSearch(benchmark::State& state, const QString& letter)
     double raw = 0;
     double rawAll = 0;
     double counted = 0;
+    double repaint = 0;
     for (auto _ : state) {
         QElapsedTimer sinceKey;
         sinceKey.start();
@@ -164,6 +172,7 @@ void BM_OneLetterSearch(benchmark::State& state, const QString& letter)
             paintGrid(*f.window);
         });
         state.PauseTiming();
+        repaint += timed([&] { paintGrid(*f.window); });
         while (!f.window->model()->isCountSettled())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         counted += bench::msSince(sinceKey);
@@ -186,7 +195,7 @@ void BM_OneLetterSearch(benchmark::State& state, const QString& letter)
     state.counters["matches"] = double(CustomerStore(db).count(query));
     state.counters["count_ms"] = counted / double(state.iterations());
     state.counters["raw_all_ms"] = rawAll / double(state.iterations());
-    report(state, program, raw);
+    report(state, program, raw, repaint);
 }
 BENCHMARK_CAPTURE(BM_OneLetterSearch, common_u, QStringLiteral("u"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OneLetterSearch, common_a, QStringLiteral("a"))->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,8 +7,9 @@
 // (as the server logged them) run again straight through libpq in the same run. Run: build/bench/server_bench
 // (the first run builds the ledger file; every run fills a fresh server).
 //
-// Counters: program_ms the window's time, raw_ms the baseline's, ratio the one over the other; load1 the load
-// average. Statements of a window slower than 5 ms are printed with their EXPLAIN ANALYZE.
+// Counters: program_ms the window's time, raw_ms the baseline's, ratio the one over the other; repaint_ms the
+// same paint repeated with nothing changed, unpainted_ratio the program's time without it over raw_ms; load1 the
+// load average. Statements of a window slower than 5 ms are printed with their EXPLAIN ANALYZE.
 #include "account/accountwindow.h"
 #include "account/movementlistmodel.h"
 #include "app/messagebox.h"
@@ -154,14 +155,17 @@ struct Figures
 {
     double program = 0;
     double raw = 0;
+    double paint = 0;
     bool explained = false;
+    // The timed replay commits as the program did (an entry); else its writes are rolled back.
+    bool commits = false;
     double loadBefore = loadAverage();
 
     void add(benchmark::State& state, double programMs, const QStringList& statements, bench::RawConnection& raw_)
     {
         // Once untimed, so the raw connection has its caches as warm as the window's (writes are undone).
         raw_.replay(statements);
-        const double rawMs = raw_.replay(statements);
+        const double rawMs = raw_.replay(statements, commits);
         program += programMs;
         raw += rawMs;
         state.SetIterationTime(programMs / 1e3);
@@ -171,12 +175,23 @@ struct Figures
             raw_.explainSlow(statements, kExplainAboveMs);
         }
     }
+    // The same paint once more with nothing changed: the least any update of that window pays, whatever the
+    // statements cost.
+    void addRepaint(const std::function<void()>& repaint)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        repaint();
+        paint += bench::msSince(timer);
+    }
     void report(benchmark::State& state) const
     {
         const double n = double(state.iterations());
         state.counters["program_ms"] = program / n;
         state.counters["raw_ms"] = raw / n;
         state.counters["ratio"] = program / std::max(raw, 1e-9);
+        state.counters["repaint_ms"] = paint / n;
+        state.counters["unpainted_ratio"] = std::max(program - paint, 0.0) / std::max(raw, 1e-9);
         state.counters["load1"] = (loadBefore + loadAverage()) / 2;
     }
 };
@@ -244,6 +259,7 @@ void Activation(benchmark::State& state)
             f.paint();
         });
         figures.add(state, ms, log.statements(), f.raw);
+        figures.addRepaint([&] { f.paint(); });
     }
     figures.report(state);
     state.counters["rows"] = f.window->model()->rowCount();
@@ -267,6 +283,7 @@ void OneLetterSearch(benchmark::State& state, const QString& letter)
         const QStringList statements = log->statements();
         log.reset();
         figures.add(state, ms, statements, f.raw);
+        figures.addRepaint([&] { f.paint(); });
         while (!f.window->model()->isCountSettled())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         search->setText(QString());
@@ -302,6 +319,7 @@ void ListeyiTopla(benchmark::State& state)
         const QStringList statements = log->statements();
         log.reset();
         figures.add(state, ms, statements, f.raw);
+        figures.addRepaint([&] { benchmark::DoNotOptimize(f.window->grab()); });
         if (f.window->listTotalsPanel()->countText() != QString::number(kCustomers))
             state.SkipWithError("wrong count");
         closeButton->click();
@@ -337,6 +355,7 @@ void OpenAccount100k(benchmark::State& state)
         const QStringList statements = log->statements();
         log.reset();
         figures.add(state, ms, statements, raw);
+        figures.addRepaint([&] { benchmark::DoNotOptimize(window->grab()); });
         if (window->model()->rowCount() < 100000)
             state.SkipWithError("the big account is not there");
     }
@@ -353,8 +372,8 @@ void runUntil(const std::function<bool()>& done, int limitMs = 10000)
 }
 
 // A credit sale stored through the entry window on the big account: from "Onayla" until the grid, moved to its
-// end and painted, shows it (raw: the statements run until then); and until a second till's account window of
-// the same customer, on a connection of its own, shows it (through the change notifications).
+// end and painted, shows it (raw: the statements run until then, its COMMIT kept); and until a second till's account
+// window of the same customer, on a connection of its own, shows it (through the change notifications).
 void StoreCredit100k(benchmark::State& state)
 {
     const auto db = connect();
@@ -372,13 +391,11 @@ void StoreCredit100k(benchmark::State& state)
     auto* button = account->findChild<LumButton*>(QStringLiteral("creditButton"));
     runUntil([] { return false; }, 300);
 
-    static int serial = 0;
-    Figures figures;
-    double otherMs = 0;
-    for (auto _ : state) {
-        const QString description = QStringLiteral("ölçüm %1").arg(++serial);
-        const int otherRows = other->model()->rowCount();
-        std::optional<bench::ServerLog> log;
+    const auto reloadOver
+        = [&] { runUntil([&] { return !account->findChild<QTimer*>(QStringLiteral("reloadTimer"))->isActive(); }); };
+    // One credit sale through the entry window, the grid moved to its end and painted; log, when given, records
+    // the statements from "Onayla" on. Returns the time since "Onayla", still running.
+    const auto storeCredit = [&](const QString& description, std::optional<bench::ServerLog>* log) {
         QElapsedTimer fromConfirm;
         QTimer::singleShot(0, [&] {
             auto* entry = qobject_cast<EntryWindow*>(QApplication::activeModalWidget());
@@ -387,13 +404,34 @@ void StoreCredit100k(benchmark::State& state)
             entry->findChild<QLineEdit*>(QStringLiteral("descriptionBox"))->setText(description);
             entry->findChild<QLineEdit*>(QStringLiteral("quantityBox"))->setText(QStringLiteral("2"));
             entry->findChild<QLineEdit*>(QStringLiteral("unitPriceBox"))->setText(QStringLiteral("10"));
-            log.emplace(*db, server().logFile);
+            if (log)
+                log->emplace(*db, server().logFile);
             fromConfirm.start();
             entry->findChild<LumButton*>(QStringLiteral("creditConfirmButton"))->click();
         });
         button->click();
         grid->scrollToBottom();
         benchmark::DoNotOptimize(grid->viewport()->grab());
+        return fromConfirm;
+    };
+    // Once untimed: a till that has stored an entry before has its statements prepared on its connection, as
+    // every later entry of the day finds them.
+    {
+        const int otherRows = other->model()->rowCount();
+        storeCredit(QStringLiteral("ölçüm hazırlık"), nullptr);
+        runUntil([&] { return other->model()->rowCount() > otherRows; }, 5000);
+        reloadOver();
+    }
+
+    static int serial = 0;
+    Figures figures;
+    figures.commits = true;
+    double otherMs = 0;
+    for (auto _ : state) {
+        const QString description = QStringLiteral("ölçüm %1").arg(++serial);
+        const int otherRows = other->model()->rowCount();
+        std::optional<bench::ServerLog> log;
+        const QElapsedTimer fromConfirm = storeCredit(description, &log);
         const double seen = bench::msSince(fromConfirm);
         const QStringList statements = log->statements();
         log.reset();
@@ -408,9 +446,14 @@ void StoreCredit100k(benchmark::State& state)
         if (other->model()->index(otherLast, MovementListModel::Aciklama).data().toString() != description)
             state.SkipWithError("the second till does not show the new movement");
         otherMs += elsewhere;
+        const int withRawRow = account->model()->rowCount() + 1;
         figures.add(state, seen, statements, raw);
+        figures.addRepaint([&] { benchmark::DoNotOptimize(grid->viewport()->grab()); });
+        // The replay stored the movement once more: both tills read it before the next entry is timed.
+        runUntil(
+            [&] { return account->model()->rowCount() == withRawRow && other->model()->rowCount() == withRawRow; });
         // The first till's reload period over before the next entry.
-        runUntil([&] { return !account->findChild<QTimer*>(QStringLiteral("reloadTimer"))->isActive(); });
+        reloadOver();
     }
     figures.report(state);
     state.counters["other_till_ms"] = otherMs / double(state.iterations());
