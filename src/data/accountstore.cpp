@@ -307,11 +307,12 @@ bool AccountStore::appendMovement(const Movement& m, QString* error, LimitCheck*
         limit->exceeded = *creditLimit;
         return false;
     }
-    // The entry is made today: that is the last-transaction date, and the day count from it is 0.
-    Statement update
-        = m_db.prepare(QStringLiteral("UPDATE musteriler SET Bakiye = ?, Sonislem = ?, Gun = 0 WHERE mus_kodu = ?"));
-    if (!Database::runWith(update, {balance, dates::isoDate(Clock::today()), m.musKodu}, error)
-        || !afterMovementsChanged(m.musKodu, error))
+    // The entry is made today: that is the last-transaction date, and the day count from it is 0. The
+    // to-collect date follows the movements in the same write of the row (one new row version, not two).
+    Statement update = m_db.prepare(
+        QStringLiteral("UPDATE musteriler SET Bakiye = ?, Sonislem = ?, Gun = 0, BeklemeTarihi = %1 WHERE mus_kodu = ?")
+            .arg(CollectionStore::waitDateSql(m_db.engine())));
+    if (!Database::runWith(update, {balance, dates::isoDate(Clock::today()), m.musKodu, m.musKodu, m.musKodu}, error))
         return false;
     if (!transaction.commit()) {
         if (error)

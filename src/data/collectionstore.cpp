@@ -190,12 +190,16 @@ qint64 CollectionStore::rowOf(const Filter& filter, const QString& musKodu, QStr
     return place;
 }
 
+QString CollectionStore::waitDateSql(Engine engine)
+{
+    return QStringLiteral("(SELECT %1 FROM (SELECT substr(coalesce((SELECT max(Tarih) FROM veresiye WHERE mus_kodu = ? "
+                          "AND Odenen > 0), (SELECT min(Tarih) FROM veresiye WHERE mus_kodu = ?)), 1, 10) AS d0) x)")
+        .arg(validDateSql(engine, QStringLiteral("d0")));
+}
+
 QString CollectionStore::refreshOneSql(Engine engine)
 {
-    return QStringLiteral("UPDATE musteriler SET BeklemeTarihi = (SELECT %1 FROM (SELECT substr(coalesce("
-                          "(SELECT max(Tarih) FROM veresiye WHERE mus_kodu = ? AND Odenen > 0), "
-                          "(SELECT min(Tarih) FROM veresiye WHERE mus_kodu = ?)), 1, 10) AS d0) x) WHERE mus_kodu = ?")
-        .arg(validDateSql(engine, QStringLiteral("d0")));
+    return QStringLiteral("UPDATE musteriler SET BeklemeTarihi = %1 WHERE mus_kodu = ?").arg(waitDateSql(engine));
 }
 
 QString CollectionStore::datesFromMovementsSql(Engine engine)

@@ -87,6 +87,8 @@ public:
     // The place of the customer in the list, or -1 when it is not on it.
     qint64 rowOf(const Filter& filter, const QString& musKodu, QString* error = nullptr) const;
 
+    // The value BeklemeTarihi of a customer should have, from its movements (bound twice: the number).
+    static QString waitDateSql(Engine engine);
     // Sets BeklemeTarihi of the customer (bound three times: the number) from its movements.
     static QString refreshOneSql(Engine engine);
     // A table (mus_kodu, d) of the date each customer with movements should have in BeklemeTarihi (d null when
