@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -157,15 +158,21 @@ struct Figures
     double raw = 0;
     double paint = 0;
     bool explained = false;
-    // The timed replay commits as the program did (an entry); else its writes are rolled back.
-    bool commits = false;
     double loadBefore = loadAverage();
 
-    void add(benchmark::State& state, double programMs, const QStringList& statements, bench::RawConnection& raw_)
+    // idleMs: how long the program's connection stood idle before what was timed. The raw replay then waits as
+    // long and wakes its connection with one untimed statement, as the window's own opening did: on this machine
+    // a server process woken after a pause of seconds answers its next statements several times slower.
+    void add(benchmark::State& state, double programMs, const QStringList& statements, bench::RawConnection& raw_,
+             int idleMs = 0)
     {
         // Once untimed, so the raw connection has its caches as warm as the window's (writes are undone).
         raw_.replay(statements);
-        const double rawMs = raw_.replay(statements, commits);
+        if (idleMs > 0) {
+            QThread::msleep(idleMs);
+            raw_.run(QStringLiteral("SELECT 1"));
+        }
+        const double rawMs = raw_.replay(statements);
         program += programMs;
         raw += rawMs;
         state.SetIterationTime(programMs / 1e3);
@@ -372,10 +379,12 @@ void runUntil(const std::function<bool()>& done, int limitMs = 10000)
 }
 
 // A credit sale stored through the entry window on the big account: from "Onayla" until the grid, moved to its
-// end and painted, shows it (raw: the statements run until then, its COMMIT kept); and until a second till's account
+// end and painted, shows it (raw: the statements run until then); and until a second till's account
 // window of the same customer, on a connection of its own, shows it (through the change notifications).
 void StoreCredit100k(benchmark::State& state)
 {
+    // Between two entries the till waits out the account's reload period, its connection idle.
+    constexpr int kReloadPeriodMs = 4000;
     const auto db = connect();
     const auto otherDb = connect();
     bench::RawConnection raw(ledger());
@@ -425,7 +434,6 @@ void StoreCredit100k(benchmark::State& state)
 
     static int serial = 0;
     Figures figures;
-    figures.commits = true;
     double otherMs = 0;
     for (auto _ : state) {
         const QString description = QStringLiteral("ölçüm %1").arg(++serial);
@@ -446,12 +454,8 @@ void StoreCredit100k(benchmark::State& state)
         if (other->model()->index(otherLast, MovementListModel::Aciklama).data().toString() != description)
             state.SkipWithError("the second till does not show the new movement");
         otherMs += elsewhere;
-        const int withRawRow = account->model()->rowCount() + 1;
-        figures.add(state, seen, statements, raw);
+        figures.add(state, seen, statements, raw, kReloadPeriodMs);
         figures.addRepaint([&] { benchmark::DoNotOptimize(grid->viewport()->grab()); });
-        // The replay stored the movement once more: both tills read it before the next entry is timed.
-        runUntil(
-            [&] { return account->model()->rowCount() == withRawRow && other->model()->rowCount() == withRawRow; });
         // The first till's reload period over before the next entry.
         reloadOver();
     }

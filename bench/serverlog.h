@@ -147,9 +147,8 @@ public:
 
     // Runs a logged run of statements again; the milliseconds of the EXECUTEs and plain statements. Writes are
     // undone: a run that opens its own transaction ends in ROLLBACK instead of COMMIT, any other that writes
-    // runs inside one that is rolled back (that one untimed). With commit, a run's own COMMIT stays: its writes
-    // are kept, and the time includes making them durable, as the program's does.
-    double replay(const QStringList& statements, bool commit = false)
+    // runs inside one that is rolled back (neither part of the time).
+    double replay(const QStringList& statements)
     {
         static const QRegularExpression prepared(QStringLiteral("^PREPARE (\\S+) AS "));
         static const QRegularExpression executed(QStringLiteral("^EXECUTE (\\w+)"));
@@ -179,8 +178,7 @@ public:
                 }
                 continue;
             }
-            const QString sql
-                = ownTransaction && !commit && s == QLatin1String("COMMIT") ? QStringLiteral("ROLLBACK") : s;
+            const QString sql = ownTransaction && s == QLatin1String("COMMIT") ? QStringLiteral("ROLLBACK") : s;
             QElapsedTimer timer;
             timer.start();
             run(sql);

@@ -98,6 +98,8 @@ protected:
                          QStringLiteral("Kg"),
                          1.18,
                          17700,
+                         {},
+                         {},
                          {}};
         Movement payment {0,
                           QStringLiteral("2"),
@@ -108,7 +110,9 @@ protected:
                           {},
                           {},
                           {},
-                          700};
+                          700,
+                          {},
+                          {}};
         ASSERT_TRUE(account.appendMovement(credit, &error)) << error.toStdString();
         ASSERT_TRUE(account.appendMovement(payment, &error)) << error.toStdString(); // the same day
         const auto overview = account.overview(QStringLiteral("2"));

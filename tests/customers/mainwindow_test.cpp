@@ -157,9 +157,10 @@ TEST_F(MainWindowTest, CustomersOverTheirCreditLimitAreMarked)
     for (const Case& c : cases) {
         const QString kod = QString::number(++n);
         m_db.addCustomer(kod, c.name, QStringLiteral("Alıcı"), c.bakiye);
-        if (!c.limit.isNull())
+        if (!c.limit.isNull()) {
             ASSERT_TRUE(m_db.db().exec(QStringLiteral("UPDATE musteriler SET KrediLimiti = ? WHERE mus_kodu = ?"),
                                        {c.limit, kod}));
+        }
     }
     MainWindow& w = open();
     w.show();
@@ -187,8 +188,9 @@ TEST_F(MainWindowTest, CustomersOverTheirCreditLimitAreMarked)
             EXPECT_EQ(w.model()->index(row, column).data(Qt::ToolTipRole).toString(), c.tooltip) << column;
         const QModelIndex balance = w.model()->index(row, CustomerListModel::Bakiye);
         EXPECT_EQ(balance.data(CustomerListModel::OverLimitRole).toBool(), !c.tooltip.isEmpty());
-        if (!c.bakiye.isNull())
+        if (!c.bakiye.isNull()) {
             EXPECT_EQ(redPixels(balance) > 0, !c.tooltip.isEmpty());
+        }
         EXPECT_EQ(redPixels(w.model()->index(row, CustomerListModel::MusteriFirma)), 0);
     }
     w.hide();

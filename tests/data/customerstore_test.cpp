@@ -444,8 +444,9 @@ TEST_P(CustomerListTest, RowsCarryTheCreditLimit)
     for (const char* kod : {"1", "2", "3"})
         t.addCustomer(QString::fromLatin1(kod), QStringLiteral("Müşteri ") + QString::fromLatin1(kod));
     ASSERT_TRUE(t.db().exec(QStringLiteral("UPDATE musteriler SET KrediLimiti = 150000 WHERE mus_kodu = '1'")));
-    if (GetParam() == Engine::SQLite)
+    if (GetParam() == Engine::SQLite) {
         ASSERT_TRUE(t.db().exec(QStringLiteral("UPDATE musteriler SET KrediLimiti = 1500.5 WHERE mus_kodu = '3'")));
+    }
     const auto rows = CustomerStore(t.db()).rows(CustomerListQuery::tableOrder(), 0, 10);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.at(0).krediLimiti.toLongLong(), 150000);

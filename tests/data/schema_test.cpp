@@ -50,8 +50,9 @@ TEST_P(SchemaUpgrade, ALedgerWithoutTheLaterColumnsGainsThemOnceAndKeepsItsRows)
           "DROP INDEX IF EXISTS veresiye_odeme", "DROP INDEX IF EXISTS veresiye_musteri_tarih",
           "ALTER TABLE musteriler DROP COLUMN BeklemeTarihi"})
         ASSERT_TRUE(t.db().exec(QString::fromLatin1(statement))) << statement;
-    if (!t.db().isServer())
+    if (!t.db().isServer()) {
         ASSERT_TRUE(t.db().exec(QStringLiteral("PRAGMA user_version = 2")));
+    }
     ASSERT_NE(columnsOf(t.db(), QStringLiteral("veresiye")), movements);
 
     ASSERT_TRUE(schema::needsUpgrade(t.db()));
@@ -67,8 +68,9 @@ TEST_P(SchemaUpgrade, ALedgerWithoutTheLaterColumnsGainsThemOnceAndKeepsItsRows)
     EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT BeklemeTarihi FROM musteriler WHERE mus_kodu = '1'")).toString(),
               QStringLiteral("2026-12-03"));
     EXPECT_EQ(CollectionStore(t.db()).refreshAll(), 0);
-    if (!t.db().isServer())
+    if (!t.db().isServer()) {
         EXPECT_EQ(t.db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schema::kVersion);
+    }
 }
 
 // A ledger made before the day's movements were indexed by date gains the index when opened.
@@ -95,8 +97,9 @@ TEST(SchemaUpgradeCheck, ABackupWithOrWithoutTheDateIndexPassesTheCheck)
     test::TestDatabase t;
     ASSERT_TRUE(t.db().exec(QStringLiteral("INSERT INTO \"User\" (Username, Password) VALUES ('ADMIN', 'x')")));
     for (const bool withIndex : {true, false}) {
-        if (!withIndex)
+        if (!withIndex) {
             ASSERT_TRUE(t.db().exec(QStringLiteral("DROP INDEX veresiye_tarih")));
+        }
         t.close();
         const DatabaseCheck::Result result = DatabaseCheck::inspect(t.path());
         t.reopen();
