@@ -33,7 +33,7 @@ bool CustomerListModel::reread(QString* error)
     // The first page decides at once: a list that fits on it is counted by it.
     QVector<CustomerListRow> first;
     if (failure.isEmpty())
-        first = m_store.rows(m_query, m_today, CustomerListWindow::top(0, PageSize), &failure);
+        first = m_store.rows(m_query, m_today, CustomerListWindow::top(0, PageSize), &failure, keyless);
     // Rows that cannot be read (a server gone away) do not empty the list: it stays as it was shown.
     if (!failure.isEmpty()) {
         if (error)

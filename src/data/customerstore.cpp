@@ -92,11 +92,13 @@ Filter filterFor(const Database& db, const CustomerListQuery& query, bool keyles
 }
 
 // The conditions of a list; a name search also matches rows still without keys when there are any (or when
-// that cannot be told: a search must never leave a customer out).
-Filter filterOf(const CustomerStore& store, const Database& db, const CustomerListQuery& query)
+// that cannot be told: a search must never leave a customer out). keylessRows: already asked by the caller.
+Filter filterOf(const CustomerStore& store, const Database& db, const CustomerListQuery& query,
+                std::optional<bool> keylessRows = std::nullopt)
 {
-    const bool keyless = query.kind == CustomerListQuery::Kind::NamePrefix && store.missingNameKeys(1) != 0;
-    return filterFor(db, query, keyless);
+    if (query.kind != CustomerListQuery::Kind::NamePrefix)
+        return filterFor(db, query, false);
+    return filterFor(db, query, keylessRows ? *keylessRows : store.missingNameKeys(1) != 0);
 }
 
 // A PostgreSQL array literal of texts, bound as one value.
@@ -251,9 +253,10 @@ QVector<CustomerListRow> CustomerStore::rows(const CustomerListQuery& query, qin
 }
 
 QVector<CustomerListRow> CustomerStore::rows(const CustomerListQuery& query, const QDate& today,
-                                             const CustomerListWindow& window, QString* error) const
+                                             const CustomerListWindow& window, QString* error,
+                                             std::optional<bool> keylessRows) const
 {
-    const Filter filter = filterOf(*this, m_db, query);
+    const Filter filter = filterOf(*this, m_db, query, keylessRows);
     using From = CustomerListWindow::From;
     if (window.from == From::After && filter.byName && window.anchor.sortKey.isNull()) {
         // After a row without a sort key: first the keyless rows that follow it (they come first, by id),

@@ -90,9 +90,10 @@ public:
     std::optional<QPair<qint64, qint64>> idRange(QString* error = nullptr) const;
 
     qint64 count(const CustomerListQuery& query, QString* error = nullptr) const;
-    // Rows in the list's order; each row's day count is computed for today.
+    // Rows in the list's order; each row's day count is computed for today. keylessRows: whether some rows still
+    // lack their keys, when the caller has just asked (else it is asked here where a search needs it).
     QVector<CustomerListRow> rows(const CustomerListQuery& query, const QDate& today, const CustomerListWindow& window,
-                                  QString* error = nullptr) const;
+                                  QString* error = nullptr, std::optional<bool> keylessRows = std::nullopt) const;
     QVector<CustomerListRow> rows(const CustomerListQuery& query, qint64 offset, qint64 limit,
                                   QString* error = nullptr) const;
     // The row number of customer id in the list, or -1 when the list does not hold it.

@@ -161,7 +161,7 @@ TEST_F(UpkeepTest, AFewRowsAreDoneAtOnceAndClosingStopsTheThread)
 
 // The grid asks for rows in any order (scrolling, jumping to the end, back up); each page is read from the
 // nearest known place, and must hold the rows counting from the top would give, also while some rows have no
-// name keys yet.
+// name keys yet (a search among them included).
 TEST_F(UpkeepTest, RowsReadInAnyOrderAreTheRowsOfTheList)
 {
     const CustomerStore store(t.db());
@@ -171,7 +171,8 @@ TEST_F(UpkeepTest, RowsReadInAnyOrderAreTheRowsOfTheList)
         if (someKeyless)
             t.db().exec(QStringLiteral("UPDATE musteriler SET sira_anahtari = NULL, arama_anahtari = NULL "
                                        "WHERE id % 7 = 0"));
-        for (const CustomerListQuery& query : {CustomerListQuery::allByName(), CustomerListQuery::tableOrder()}) {
+        for (const CustomerListQuery& query : {CustomerListQuery::allByName(), CustomerListQuery::tableOrder(),
+                                               CustomerListQuery::namePrefix(QStringLiteral("mü"))}) {
             CustomerListModel model(t.db());
             ASSERT_TRUE(model.setSource(query));
             ZV_WAIT_UNTIL(model.isCountSettled());
