@@ -15,6 +15,7 @@
 #include "data/numberformat.h"
 #include "entry/entrywindow.h"
 #include "reports/printedreports.h"
+#include "widgets/grid/griddelegate.h"
 #include "widgets/lumbutton/lumbutton.h"
 #include "widgets/lumbutton/lumbuttonlook.h"
 
@@ -136,6 +137,7 @@ void AccountWindow::buildUi()
     m_grid->setObjectName(QStringLiteral("movementGrid"));
     m_grid->setAccessibleName(QStringLiteral("Hareketler"));
     m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new GridDelegate(m_grid));
     // Tab leaves the grid instead of walking its cells.
     m_grid->setTabKeyNavigation(false);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -25,6 +25,7 @@
 #include "tools/statementwindow.h"
 #include "update/updatewindow.h"
 #include "users/userwindow.h"
+#include "widgets/grid/griddelegate.h"
 #include "widgets/lumbutton/lumbutton.h"
 #include "widgets/lumbutton/lumbuttonlook.h"
 
@@ -40,7 +41,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,15 +53,15 @@ const QString kAlici = QStringLiteral("Alıcı");
 const QString kSatici = QStringLiteral("Satıcı");
 
 // The balance of a customer over the credit limit is written in red.
-class BalanceDelegate final : public QStyledItemDelegate
+class BalanceDelegate final : public GridDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridDelegate::GridDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        GridDelegate::initStyleOption(option, index);
         if (index.data(CustomerListModel::OverLimitRole).toBool()) {
             const QColor red(0xC0, 0x00, 0x00);
             option->palette.setColor(QPalette::Text, red);
@@ -156,6 +156,7 @@ void MainWindow::buildUi()
     m_grid->setColumnWidth(CustomerListModel::MusteriFirma, 260);
     m_grid->setColumnWidth(CustomerListModel::Sonislem, 130);
     m_grid->setColumnWidth(CustomerListModel::Gun, 60);
+    m_grid->setItemDelegate(new GridDelegate(m_grid));
     m_grid->setItemDelegateForColumn(CustomerListModel::Bakiye, new BalanceDelegate(m_grid));
     m_grid->horizontalHeader()->setStretchLastSection(true);
     auto* frameLayout = new QVBoxLayout(m_listFrame);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/toolgrid.h"
 
+#include "widgets/grid/griddelegate.h"
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -13,6 +15,7 @@ QTableView* makeToolGrid(const QString& objectName, const QString& accessibleNam
     grid->setObjectName(objectName);
     grid->setAccessibleName(accessibleName);
     grid->setModel(model);
+    grid->setItemDelegate(new GridDelegate(grid));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "users/uppercase.h"
 #include "users/userstore.h"
+#include "widgets/grid/griddelegate.h"
 #include "widgets/lumbutton/lumbutton.h"
 #include "widgets/lumbutton/lumbuttonlook.h"
 
@@ -54,6 +55,7 @@ void UserWindow::buildUi()
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("userGrid"));
     m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new GridDelegate(m_grid));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
