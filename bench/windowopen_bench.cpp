@@ -10,6 +10,7 @@
 #include "entry/entrywindow.h"
 #include "entry/newcustomerwindow.h"
 #include "rates/rateswindow.h"
+#include "tools/deletedwindow.h"
 #include "update/updatewindow.h"
 #include "users/userwindow.h"
 
@@ -171,6 +172,25 @@ void OpenVersionWindow(benchmark::State& state)
     openWindow(state, firstMs, [] { return std::make_unique<UpdateWindow>(); });
 }
 ZV_WINDOW_BENCH(OpenVersionWindow);
+
+// "Silinen Kayıtlar" holding 100,000 movements deleted one by one (copies of the big account's, a minute apart),
+// put in for this figure and taken out after it.
+void OpenDeletedWindow100k(benchmark::State& state)
+{
+    static double firstMs = -1;
+    const Database& db = g_ledger->db();
+    if (!db.exec(QStringLiteral("INSERT INTO silinen_hareketler (hareket_id, mus_kodu, Tarih, Aciklama, Eklenen, "
+                                "Odenen, Silen, Silinme) SELECT id, mus_kodu, Tarih, Aciklama, Eklenen, Odenen, "
+                                "'ADMIN', datetime('2026-01-01', '+' || id || ' minutes') FROM veresiye "
+                                "WHERE mus_kodu = ?"),
+                 {bench::kBigAccount})) {
+        state.SkipWithError("the deleted movements could not be put in");
+        return;
+    }
+    openWindow(state, firstMs, [] { return std::make_unique<DeletedRecordsWindow>(g_ledger->db()); });
+    db.exec(QStringLiteral("DELETE FROM silinen_hareketler"));
+}
+ZV_WINDOW_BENCH(OpenDeletedWindow100k);
 
 void OpenMainWindow(benchmark::State& state)
 {

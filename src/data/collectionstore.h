@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/engine.h"
+#include "data/rowwindow.h"
 
 #include <QDate>
 #include <QString>
@@ -68,7 +69,7 @@ public:
     // `skip` rows on the way; limit rows at most, always in list order.
     struct Window
     {
-        enum class From { Top, Bottom, After, Before };
+        using From = ReadFrom;
         Part part = Part::Dated;
         From from = From::Top;
         CollectionRow anchor; // for After and Before

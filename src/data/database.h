@@ -106,6 +106,8 @@ struct DatabaseTarget
 //   keys itself (customerrow::sortKeyOf/searchKeyOf) and binds them;
 // - PRAGMAs, the busy handler, the stop flag and NoWait: SQLite only (on PostgreSQL the server waits for row
 //   locks itself, reads never wait; setStopFlag() and NoWait do nothing there).
+// - "Silinen Kayıtlar" read in pages (DeletedStore): the moment of deletion in byte order (COLLATE "C" on the
+//   server), and on a file the index named (INDEXED BY), since a file holds no planner statistics;
 // - what other tills changed: ChangeWatch (the server schema's notifications; nothing on SQLite).
 // - a lost server: isLost(), reconnect() (a file is never lost).
 // The server's tables without an id of their own have a rowid column, so "ORDER BY rowid" reads alike on both.

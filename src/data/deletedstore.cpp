@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 
 namespace zelvora {
 
@@ -62,58 +63,115 @@ bool restoreRows(const Database& db, const QString& sql, const QVariantList& val
     return false;
 }
 
+// The list's order: the moment of deletion (a missing one as the earliest), then the kept row's id, a customer (1)
+// before a movement (0) on the same two. The key as the indexes hold it; on a server in byte order, as in a file.
+QString momentKey(const Database& db)
+{
+    return db.isServer() ? QStringLiteral("(coalesce(Silinme, '') COLLATE \"C\")")
+                         : QStringLiteral("coalesce(Silinme, '')");
+}
+
+// One of the two tables as a run of (tur, id, an) in list order (reversed: the other way), beyond the anchor when
+// the window has one; each side reads its own index, so the pair merges without sorting the tables.
+QString sideSql(const Database& db, int kind, const DeletedStore::Window& window, bool reversed, QVariantList* values)
+{
+    const QString key = momentKey(db);
+    QString where = kind == 1 ? QString() : QStringLiteral("silinen_musteri IS NULL");
+    if (window.from == ReadFrom::After || window.from == ReadFrom::Before) {
+        const int anchorKind = window.anchor.kind == DeletedEntry::Kind::Customer ? 1 : 0;
+        // Beyond (an, id, kind) in the reading direction; with the kind fixed per side, an equal (an, id) lies
+        // beyond only when this side's kind sorts past the anchor's.
+        const bool after = window.from == ReadFrom::After;
+        const bool equalBeyond = after ? kind < anchorKind : kind > anchorKind;
+        const QString towards = after ? QStringLiteral("<") : QStringLiteral(">");
+        const QString condition = QStringLiteral("%1 %2= ? AND (%1 %2 ? OR id %2%3 ?)")
+                                      .arg(key, towards, equalBeyond ? QStringLiteral("=") : QString());
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + condition;
+        // A missing moment is keyed as the empty text; bound as a null it would match nothing.
+        const QString moment = window.anchor.deletedAt.isNull() ? QStringLiteral("") : window.anchor.deletedAt;
+        *values << moment << moment << window.anchor.id;
+    }
+    const QString direction = reversed ? QString() : QStringLiteral(" DESC");
+    *values << window.skip + window.limit;
+    return QStringLiteral("SELECT * FROM (SELECT %1 AS tur, id, %2 AS an FROM %3%4 ORDER BY %2%5, id%5 LIMIT ?) t%1")
+        .arg(QString::number(kind), key,
+             kind == 1 ? QStringLiteral("silinen_musteriler")
+                 // A file holds no planner statistics: SQLite would take the index of kept movements for "IS NULL"
+                 // and sort every movement deleted on its own.
+                 : db.isServer() ? QStringLiteral("silinen_hareketler")
+                                 : QStringLiteral("silinen_hareketler INDEXED BY silinen_hareketler_silinme"),
+             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, direction);
+}
+
 } // namespace
+
+std::optional<qint64> DeletedStore::entryCount(QString* error) const
+{
+    const QVariant count
+        = m_db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM silinen_musteriler) + (SELECT "
+                                     "count(*) FROM silinen_hareketler WHERE silinen_musteri IS NULL)"),
+                      {}, error);
+    return count.isValid() ? std::optional(count.toLongLong()) : std::nullopt;
+}
+
+QVector<DeletedEntry> DeletedStore::entries(const Window& window, QString* error) const
+{
+    const bool reversed = window.from == ReadFrom::Bottom || window.from == ReadFrom::Before;
+    const QString direction = reversed ? QString() : QStringLiteral(" DESC");
+    QVariantList values;
+    const QString customers = sideSql(m_db, 1, window, reversed, &values);
+    const QString movements = sideSql(m_db, 0, window, reversed, &values);
+    values << window.limit << window.skip;
+    // The run's ids first, then what is shown of each: a movement's customer by its present name, or one deleted
+    // since by the name it was deleted under; a customer with the count and sum of the movements kept with it (a
+    // sum over bigint comes as text on a server).
+    Statement q = m_db.prepare(
+        QStringLiteral(
+            "SELECT p.tur, p.id, coalesce(s.Silen, h.Silen), coalesce(s.Silinme, h.Silinme), coalesce(s.mus_kodu, "
+            "h.mus_kodu), CASE WHEN p.tur = 1 THEN s.MusteriFirma ELSE coalesce((SELECT m.MusteriFirma FROM "
+            "musteriler m WHERE m.mus_kodu = h.mus_kodu ORDER BY m.id LIMIT 1), (SELECT d.MusteriFirma FROM "
+            "silinen_musteriler d WHERE d.mus_kodu = h.mus_kodu ORDER BY d.id DESC LIMIT 1)) END, h.Aciklama, "
+            "coalesce(h.Eklenen, 0), coalesce(h.Odenen, 0), CASE WHEN p.tur = 1 THEN (SELECT count(*) FROM "
+            "silinen_hareketler x WHERE x.silinen_musteri = p.id) END, CASE WHEN p.tur = 1 THEN (SELECT "
+            "coalesce(sum(x.Eklenen), 0) - coalesce(sum(x.Odenen), 0) FROM silinen_hareketler x WHERE "
+            "x.silinen_musteri = p.id) END FROM (%1 UNION ALL %2 ORDER BY an%3, id%3, tur%3 LIMIT ? OFFSET ?) p "
+            "LEFT JOIN silinen_musteriler s ON p.tur = 1 AND s.id = p.id LEFT JOIN silinen_hareketler h ON p.tur = 0 "
+            "AND h.id = p.id ORDER BY p.an%3, p.id%3, p.tur%3")
+            .arg(customers, movements, direction));
+    QVector<DeletedEntry> result;
+    if (!Database::runWith(q, values, error))
+        return result;
+    while (q.next()) {
+        DeletedEntry e;
+        e.kind = q.value(0).toInt() == 1 ? DeletedEntry::Kind::Customer : DeletedEntry::Kind::Movement;
+        e.id = q.value(1).toLongLong();
+        e.deletedBy = q.value(2).toString();
+        e.deletedAt = q.value(3).toString();
+        e.musKodu = q.value(4).toString();
+        e.customerName = q.value(5).toString();
+        if (e.kind == DeletedEntry::Kind::Customer) {
+            e.movementCount = q.value(9).toLongLong();
+            e.amount = q.value(10).toLongLong();
+        } else {
+            e.aciklama = q.value(6).toString();
+            e.amount = Database::wholeNumber(q.value(7)).value_or(0) - Database::wholeNumber(q.value(8)).value_or(0);
+        }
+        result.append(e);
+    }
+    if (reversed)
+        std::reverse(result.begin(), result.end());
+    return result;
+}
 
 std::optional<QVector<DeletedEntry>> DeletedStore::entries(QString* error) const
 {
-    QVector<DeletedEntry> result;
-    Statement customers = m_db.prepare(
-        QStringLiteral("SELECT s.id, s.Silen, s.Silinme, s.mus_kodu, s.MusteriFirma, h.toplam, coalesce(h.sayi, 0) "
-                       "FROM silinen_musteriler s LEFT JOIN (SELECT silinen_musteri, count(*) AS sayi, "
-                       "coalesce(sum(Eklenen), 0) - coalesce(sum(Odenen), 0) AS toplam FROM silinen_hareketler "
-                       "WHERE silinen_musteri IS NOT NULL GROUP BY silinen_musteri) h ON h.silinen_musteri = s.id"));
-    if (!Database::runWith(customers, {}, error))
-        return std::nullopt;
-    while (customers.next()) {
-        DeletedEntry e;
-        e.kind = DeletedEntry::Kind::Customer;
-        e.id = customers.value(0).toLongLong();
-        e.deletedBy = customers.value(1).toString();
-        e.deletedAt = customers.value(2).toString();
-        e.musKodu = customers.value(3).toString();
-        e.customerName = customers.value(4).toString();
-        // The balance it comes back with: that of its movements (a sum over bigint comes as text on a server).
-        e.amount = customers.value(5).toLongLong();
-        e.movementCount = customers.value(6).toLongLong();
-        result.append(e);
-    }
-    // A movement's customer by its present name; one deleted since, by the name it was deleted under.
-    Statement movements = m_db.prepare(QStringLiteral(
-        "SELECT h.id, h.Silen, h.Silinme, h.mus_kodu, coalesce((SELECT m.MusteriFirma FROM musteriler m WHERE "
-        "m.mus_kodu = h.mus_kodu ORDER BY m.id LIMIT 1), (SELECT s.MusteriFirma FROM silinen_musteriler s WHERE "
-        "s.mus_kodu = h.mus_kodu ORDER BY s.id DESC LIMIT 1)), h.Aciklama, coalesce(h.Eklenen, 0), "
-        "coalesce(h.Odenen, 0) FROM silinen_hareketler h WHERE h.silinen_musteri IS NULL"));
-    if (!Database::runWith(movements, {}, error))
-        return std::nullopt;
-    while (movements.next()) {
-        DeletedEntry e;
-        e.id = movements.value(0).toLongLong();
-        e.deletedBy = movements.value(1).toString();
-        e.deletedAt = movements.value(2).toString();
-        e.musKodu = movements.value(3).toString();
-        e.customerName = movements.value(4).toString();
-        e.aciklama = movements.value(5).toString();
-        e.amount = Database::wholeNumber(movements.value(6)).value_or(0)
-            - Database::wholeNumber(movements.value(7)).value_or(0);
-        result.append(e);
-    }
-    // Newest first; within one moment the later kept row first.
-    std::stable_sort(result.begin(), result.end(), [](const DeletedEntry& a, const DeletedEntry& b) {
-        if (a.deletedAt != b.deletedAt)
-            return a.deletedAt > b.deletedAt;
-        return a.id > b.id;
-    });
-    return result;
+    QString readError;
+    QVector<DeletedEntry> all = entries(Window {ReadFrom::Top, {}, 0, std::numeric_limits<qint32>::max()}, &readError);
+    if (readError.isEmpty())
+        return all;
+    if (error)
+        *error = readError;
+    return std::nullopt;
 }
 
 bool DeletedStore::restoreMovement(qint64 deletedId, QString* error) const

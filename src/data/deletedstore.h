@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/rowwindow.h"
+
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -34,7 +36,14 @@ public:
     {
     }
 
-    // Every deleted customer and every movement deleted on its own, newest first. Nothing when a read fails.
+    // The list: every deleted customer and every movement deleted on its own, newest first (by the moment of
+    // deletion, then the later kept row; a customer before a movement kept under the same id and moment).
+    // How many entries it has; nothing when the read fails.
+    std::optional<qint64> entryCount(QString* error = nullptr) const;
+    // A run of the list read along its indexes, so a page costs the same wherever it lies.
+    using Window = RowWindow<DeletedEntry>;
+    QVector<DeletedEntry> entries(const Window& window, QString* error = nullptr) const;
+    // The whole list at once; nothing when a read fails. For small lists (and tests).
     std::optional<QVector<DeletedEntry>> entries(QString* error = nullptr) const;
 
     // Puts a movement deleted on its own back into its customer's account, under its old id (so in its old place),

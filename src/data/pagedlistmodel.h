@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/rowwindow.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -118,6 +119,25 @@ protected:
     {
         const auto it = m_known.upperBound(pageIndex);
         return it == m_known.end() ? std::nullopt : std::optional<KnownPage>(*it);
+    }
+    // The read of rows [from, to) of a stretch [first, end) of the list that steps over the fewest rows: from the
+    // stretch's top or bottom, or from the nearest page read whole above or below, when it lies in the stretch.
+    RowWindow<Row> nearestWindow(int pageIndex, qint64 first, qint64 end, qint64 from, qint64 to) const
+    {
+        RowWindow<Row> best {ReadFrom::Top, {}, from - first, to - from};
+        if (end - to < best.skip)
+            best = {ReadFrom::Bottom, {}, end - to, to - from};
+        if (const auto above = knownPageBefore(pageIndex)) {
+            const qint64 last = qint64(above->index) * PageSize + above->size - 1;
+            if (last >= first && last < from && from - last - 1 < best.skip)
+                best = {ReadFrom::After, above->last, from - last - 1, to - from};
+        }
+        if (const auto below = knownPageAfter(pageIndex)) {
+            const qint64 row = qint64(below->index) * PageSize;
+            if (row < end && row >= to && row - to < best.skip)
+                best = {ReadFrom::Before, below->first, row - to, to - from};
+        }
+        return best;
     }
     // The row of the first kept row that matches, or -1.
     template<typename Match> int keptRowWhere(Match match) const

@@ -43,11 +43,15 @@ constexpr const char* kAddedObjects[] = {"musteriler_ad_sirasi",
                                          "musteriler_tahsilat",
                                          "veresiye_odeme",
                                          "veresiye_musteri_tarih",
-                                         "veresiye_tarih"};
+                                         "veresiye_tarih",
+                                         "silinen_musteriler_silinme",
+                                         "silinen_hareketler_silinme",
+                                         "silinen_musteriler_kodu"};
 // Of those, the ones added after ledgers of the current format were made: any ledger may lack them, whatever its
 // version, until the program opens it (the file upgrade and the server upgrade add them).
 constexpr const char* kAddedLater[]
-    = {"silinen_musteriler", "silinen_hareketler", "silinen_hareketler_musteri", "veresiye_tarih"};
+    = {"silinen_musteriler",         "silinen_hareketler",         "silinen_hareketler_musteri", "veresiye_tarih",
+       "silinen_musteriler_silinme", "silinen_hareketler_silinme", "silinen_musteriler_kodu"};
 
 // Columns later versions added at the end of a table. A file or a server database that lacks one gets it, empty
 // for the rows already there. The file's type is the script's; serverType is schema_pg.sql's.

@@ -140,6 +140,12 @@ CREATE TABLE silinen_hareketler (
     Silinme TEXT
 );
 CREATE INDEX silinen_hareketler_musteri ON silinen_hareketler (silinen_musteri);
+-- "Silinen Kayıtlar" read a page at a time, newest first: each table along the moment of deletion (a movement
+-- deleted with its customer is shown with the customer), and a deleted customer's name by its number.
+CREATE INDEX silinen_musteriler_silinme ON silinen_musteriler (coalesce(Silinme, ''), id);
+CREATE INDEX silinen_hareketler_silinme ON silinen_hareketler (coalesce(Silinme, ''), id)
+    WHERE silinen_musteri IS NULL;
+CREATE INDEX silinen_musteriler_kodu ON silinen_musteriler (mus_kodu, id);
 
 CREATE TABLE "User" (
     Username TEXT NOT NULL COLLATE NOCASE,

@@ -183,6 +183,11 @@ CREATE TABLE silinen_hareketler (
     Silinme text
 );
 CREATE INDEX silinen_hareketler_musteri ON silinen_hareketler (silinen_musteri);
+-- "Silinen Kayıtlar" read a page at a time (see schema.sql); the moments in byte order, as in a file.
+CREATE INDEX silinen_musteriler_silinme ON silinen_musteriler ((coalesce(Silinme, '') COLLATE "C"), id);
+CREATE INDEX silinen_hareketler_silinme ON silinen_hareketler ((coalesce(Silinme, '') COLLATE "C"), id)
+    WHERE silinen_musteri IS NULL;
+CREATE INDEX silinen_musteriler_kodu ON silinen_musteriler (mus_kodu, id);
 
 -- User names compare without letter case, as SQLite's NOCASE column does.
 CREATE COLLATION zv_harf_duyarsiz (provider = icu, locale = 'und-u-ks-level2', deterministic = false);

@@ -126,7 +126,6 @@ public:
     }
 
 private:
-    using From = CollectionStore::Window::From;
     using Part = CollectionStore::Part;
 
     QVector<CollectionRow> readPage(int pageIndex, int size, QString* error) const override
@@ -157,20 +156,8 @@ private:
     // The read of rows [from, to) of a part [first, end) that steps over the fewest rows.
     CollectionStore::Window windowFor(int pageIndex, Part part, qint64 first, qint64 end, qint64 from, qint64 to) const
     {
-        CollectionStore::Window best {part, From::Top, {}, from - first, to - from};
-        if (end - to < best.skip)
-            best = {part, From::Bottom, {}, end - to, to - from};
-        if (const auto above = knownPageBefore(pageIndex)) {
-            const qint64 last = qint64(above->index) * PageSize + above->size - 1;
-            if (last >= first && last < from && from - last - 1 < best.skip)
-                best = {part, From::After, above->last, from - last - 1, to - from};
-        }
-        if (const auto below = knownPageAfter(pageIndex)) {
-            const qint64 row = qint64(below->index) * PageSize;
-            if (row < end && row >= to && row - to < best.skip)
-                best = {part, From::Before, below->first, row - to, to - from};
-        }
-        return best;
+        const RowWindow<CollectionRow> w = nearestWindow(pageIndex, first, end, from, to);
+        return {part, w.from, w.anchor, w.skip, w.limit};
     }
 
     CollectionStore m_store;

@@ -5,6 +5,7 @@
 #include "app/messagebox.h"
 #include "data/database.h"
 #include "data/numberformat.h"
+#include "data/pagedlistmodel.h"
 #include "widgets/lumbutton/lumbutton.h"
 #include "widgets/lumbutton/lumbuttonlook.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace zelvora {
 
@@ -31,46 +33,54 @@ QString shownMoment(const QString& stored)
 
 } // namespace
 
-// The entries behind the grid; a vector, so a long list of deleted movements costs no more than its rows.
-class DeletedModel final : public QAbstractTableModel
+// The entries behind the grid, read a page at a time along the list's indexes: opening reads the count and the
+// first screen only, and a page is read from the nearest page already read, or from the top or bottom.
+class DeletedModel final : public PagedListModel<DeletedEntry>
 {
 public:
     enum Column { Silen, Silinme, Musteri, Aciklama, Tutar, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setEntries(QVector<DeletedEntry> entries)
+    explicit DeletedModel(const Database& db, QObject* parent)
+        : PagedListModel(ColumnCount, DisplayReads::Wait, parent)
+        , m_store(db)
     {
-        beginResetModel();
-        m_entries = std::move(entries);
-        endResetModel();
     }
-    const QVector<DeletedEntry>& entries() const { return m_entries; }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_entries.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
+    // Reads the list anew; false (and the engine's text) when it cannot, and the grid is then empty.
+    bool reread(QString* error)
+    {
+        const std::optional<qint64> count = m_store.entryCount(error);
+        beginResetModel();
+        resetPages(int(std::min<qint64>(count.value_or(0), std::numeric_limits<int>::max())));
+        endResetModel();
+        return count.has_value();
+    }
+
+    std::optional<DeletedEntry> entryAt(int row) const { return rowAt(row); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_entries.size())
+        if (!index.isValid())
             return {};
         if (role == Qt::TextAlignmentRole && index.column() == Tutar)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
             return {};
-        const DeletedEntry& e = m_entries.at(index.row());
-        const bool customer = e.kind == DeletedEntry::Kind::Customer;
+        const std::optional<DeletedEntry> e = displayedRow(index.row());
+        if (!e)
+            return {};
+        const bool customer = e->kind == DeletedEntry::Kind::Customer;
         switch (index.column()) {
         case Silen:
-            return e.deletedBy.isEmpty() ? QStringLiteral("(bilinmiyor)") : e.deletedBy;
+            return e->deletedBy.isEmpty() ? QStringLiteral("(bilinmiyor)") : e->deletedBy;
         case Silinme:
-            return shownMoment(e.deletedAt);
+            return shownMoment(e->deletedAt);
         case Musteri:
-            return e.customerName.isEmpty() ? e.musKodu : e.musKodu + QStringLiteral(" - ") + e.customerName;
+            return e->customerName.isEmpty() ? e->musKodu : e->musKodu + QStringLiteral(" - ") + e->customerName;
         case Aciklama:
-            return customer ? QStringLiteral("Müşteri kaydı (%1 hareketiyle)").arg(e.movementCount) : e.aciklama;
+            return customer ? QStringLiteral("Müşteri kaydı (%1 hareketiyle)").arg(e->movementCount) : e->aciklama;
         case Tutar:
-            return numbers::totals(e.amount);
+            return numbers::totals(e->amount);
         default:
             return {};
         }
@@ -87,13 +97,20 @@ public:
     }
 
 private:
-    QVector<DeletedEntry> m_entries;
+    QVector<DeletedEntry> readPage(int pageIndex, int size, QString* error) const override
+    {
+        const qint64 start = qint64(pageIndex) * PageSize;
+        QVector<DeletedEntry> rows = m_store.entries(nearestWindow(pageIndex, 0, count(), start, start + size), error);
+        return error && !error->isEmpty() ? QVector<DeletedEntry>() : rows;
+    }
+
+    DeletedStore m_store;
 };
 
 DeletedRecordsWindow::DeletedRecordsWindow(Database& db, QWidget* parent)
     : QDialog(parent)
     , m_db(db)
-    , m_model(new DeletedModel(this))
+    , m_model(new DeletedModel(db, this))
 {
     setObjectName(QStringLiteral("silinenKayitlar"));
     setWindowTitle(kTitle);
@@ -141,25 +158,17 @@ void DeletedRecordsWindow::reload()
 {
     const int row = std::max(0, m_grid->currentIndex().row());
     QString error;
-    std::optional<QVector<DeletedEntry>> entries = DeletedStore(m_db).entries(&error);
-    if (!entries) {
-        m_model->setEntries({});
+    if (!m_model->reread(&error)) {
         m_summary->setText(QStringLiteral("Silinen kayıtlar okunamadı."));
         MessageBox::ok(this, QStringLiteral("Silinen kayıtlar okunamadı.\n\n") + error, kTitle, MessageBox::Icon::Stop);
         updateCommands();
         return;
     }
-    m_model->setEntries(std::move(*entries));
     m_summary->setText(m_model->rowCount() == 0 ? QStringLiteral("Silinmiş kayıt yok.")
                                                 : QStringLiteral("%1 silinmiş kayıt").arg(m_model->rowCount()));
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1), 0));
     updateCommands();
-}
-
-const QVector<DeletedEntry>& DeletedRecordsWindow::shownEntries() const
-{
-    return m_model->entries();
 }
 
 void DeletedRecordsWindow::updateCommands()
@@ -170,9 +179,11 @@ void DeletedRecordsWindow::updateCommands()
 bool DeletedRecordsWindow::restoreSelected()
 {
     const QModelIndex current = m_grid->currentIndex();
-    if (!current.isValid() || current.row() >= m_model->rowCount())
+    const std::optional<DeletedEntry> shown
+        = current.isValid() ? m_model->entryAt(current.row()) : std::optional<DeletedEntry>();
+    if (!shown)
         return false;
-    const DeletedEntry entry = m_model->entries().at(current.row());
+    const DeletedEntry entry = *shown;
     QString error;
     const DeletedStore store(m_db);
     const bool customer = entry.kind == DeletedEntry::Kind::Customer;

@@ -15,7 +15,8 @@ class DeletedModel;
 class LumButton;
 
 // "Silinen Kayıtlar": the deleted customers and movements, newest first (who deleted, when, customer,
-// description, amount). "Geri Al" (or Enter on the list) puts the selected one back; Esc closes.
+// description, amount), read a page at a time as the list is scrolled. "Geri Al" (or Enter on the list) puts the
+// selected one back; Esc closes.
 class DeletedRecordsWindow final : public QDialog
 {
     Q_OBJECT
@@ -27,7 +28,6 @@ public:
 
     // Reads the list again; the selection stays on the same row number where it can.
     void reload();
-    const QVector<DeletedEntry>& shownEntries() const;
     // "Geri Al" on the selected entry; false (with a message shown) when it could not be put back.
     bool restoreSelected();
 

@@ -474,15 +474,27 @@ TEST_F(RestoreWindow, TriggersAndViewsTheProgramDidNotMakeAreDroppedFromTheResto
     while (objects.next())
         names.append(objects.value(0).toString());
     EXPECT_EQ(names,
-              (QStringList {QStringLiteral("User_Username"), QStringLiteral("liste_toplami_degisti"),
-                            QStringLiteral("liste_toplami_ekle"), QStringLiteral("liste_toplami_sil"),
-                            QStringLiteral("musteriler_ad_degisti"), QStringLiteral("musteriler_ad_sirasi"),
-                            QStringLiteral("musteriler_anahtarsiz"), QStringLiteral("musteriler_gun_farki"),
-                            QStringLiteral("musteriler_mus_kodu"), QStringLiteral("musteriler_tahsilat"),
-                            QStringLiteral("musteriler_turu_bakiye"), QStringLiteral("musteriler_turu_sira"),
-                            QStringLiteral("silinen_hareketler_musteri"), QStringLiteral("veresiye_mus_kodu"),
-                            QStringLiteral("veresiye_musteri_tarih"), QStringLiteral("veresiye_odeme"),
-                            QStringLiteral("veresiye_tarih"), QStringLiteral("veresiye_toplam")}));
+              (QStringList {QStringLiteral("User_Username"),
+                            QStringLiteral("liste_toplami_degisti"),
+                            QStringLiteral("liste_toplami_ekle"),
+                            QStringLiteral("liste_toplami_sil"),
+                            QStringLiteral("musteriler_ad_degisti"),
+                            QStringLiteral("musteriler_ad_sirasi"),
+                            QStringLiteral("musteriler_anahtarsiz"),
+                            QStringLiteral("musteriler_gun_farki"),
+                            QStringLiteral("musteriler_mus_kodu"),
+                            QStringLiteral("musteriler_tahsilat"),
+                            QStringLiteral("musteriler_turu_bakiye"),
+                            QStringLiteral("musteriler_turu_sira"),
+                            QStringLiteral("silinen_hareketler_musteri"),
+                            QStringLiteral("silinen_hareketler_silinme"),
+                            QStringLiteral("silinen_musteriler_kodu"),
+                            QStringLiteral("silinen_musteriler_silinme"),
+                            QStringLiteral("veresiye_mus_kodu"),
+                            QStringLiteral("veresiye_musteri_tarih"),
+                            QStringLiteral("veresiye_odeme"),
+                            QStringLiteral("veresiye_tarih"),
+                            QStringLiteral("veresiye_toplam")}));
     t.addMovement(QStringLiteral("1"), QDate(2009, 3, 5), 100, {});
     t.addMovement(QStringLiteral("1"), QDate(2009, 3, 5), 200, {});
     EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT count(*) FROM musteriler")).toInt(), 1);

@@ -241,3 +241,84 @@ TEST(DeletedRowsBackup, TheRestoreCheckTakesABackupWithAndWithoutTheDeletedTable
     ASSERT_TRUE(t.db().exec(QStringLiteral("DROP TABLE silinen_musteriler")));
     restores(QStringLiteral("without"));
 }
+
+// The list is read a page at a time: every run, from the top or bottom or after or before any entry and with any
+// skip, is the same stretch of the list as a whole read gives, ties on the moment and on the id included.
+TEST_P(DeletedRows, EveryWindowIsTheSameStretchAsTheWholeList)
+{
+    test::TestDatabase t(GetParam());
+    t.addCustomer(QStringLiteral("1"), QStringLiteral("Ayşe"), QStringLiteral("Alıcı"), 0);
+    const QString a = QStringLiteral("2026-12-01 10:00:00");
+    const QString b = QStringLiteral("2026-12-02 09:00:00");
+    // (id, moment) of deleted customers, and (id, moment, customer kept with) of deleted movements: customer 3
+    // and movement 3 share a moment, movements 5 and 6 are kept with customers and not listed themselves, and a
+    // movement of number 9 (deleted since) shows the name it was deleted under.
+    const struct
+    {
+        qint64 id;
+        QVariant moment;
+    } customers[] = {{1, a}, {2, b}, {3, b}, {4, QVariant(QMetaType::fromType<QString>())}};
+    for (const auto& c : customers) {
+        ASSERT_TRUE(t.db().exec(QStringLiteral("INSERT INTO silinen_musteriler (id, mus_kodu, MusteriFirma, Silinme) "
+                                               "VALUES (?, ?, ?, ?)"),
+                                {c.id, QString::number(c.id + 8), QStringLiteral("Eski %1").arg(c.id), c.moment}));
+    }
+    const struct
+    {
+        qint64 id;
+        QVariant moment;
+        QVariant keptWith;
+    } movements[] = {{1, b, {}}, {2, a, {}}, {3, b, {}}, {4, a, {}},
+                     {5, b, 2},  {6, a, 3},  {7, b, {}}, {8, QVariant(QMetaType::fromType<QString>()), {}},
+                     {9, a, {}}};
+    for (const auto& m : movements) {
+        ASSERT_TRUE(t.db().exec(
+            QStringLiteral("INSERT INTO silinen_hareketler (id, mus_kodu, Aciklama, Eklenen, silinen_musteri, Silinme) "
+                           "VALUES (?, ?, ?, ?, CAST(? AS BIGINT), ?)"),
+            {m.id, m.id == 9 ? QStringLiteral("9") : QStringLiteral("1"), QStringLiteral("h%1").arg(m.id), 100 * m.id,
+             m.keptWith.isValid() ? m.keptWith : QVariant(QMetaType::fromType<qint64>()), m.moment}));
+    }
+    DeletedStore store(t.db());
+    const auto tag = [](const DeletedEntry& e) {
+        return (e.kind == DeletedEntry::Kind::Customer ? QStringLiteral("c") : QStringLiteral("m"))
+            + QString::number(e.id);
+    };
+    const auto tags = [&](const QVector<DeletedEntry>& entries) {
+        QStringList result;
+        for (const DeletedEntry& e : entries)
+            result << tag(e);
+        return result;
+    };
+    const auto all = store.entries();
+    ASSERT_TRUE(all);
+    const QStringList whole = tags(*all);
+    EXPECT_EQ(whole.join(QLatin1Char(' ')), QStringLiteral("m7 c3 m3 c2 m1 m9 m4 m2 c1 m8 c4"));
+    EXPECT_EQ(store.entryCount(), whole.size());
+    const DeletedEntry& c2 = all->at(3);
+    EXPECT_EQ(c2.movementCount, 1);
+    EXPECT_EQ(c2.amount, 500);
+    EXPECT_EQ(all->at(5).customerName, QStringLiteral("Eski 1")); // number 9 was deleted customer 1's
+    EXPECT_EQ(all->at(4).customerName, QStringLiteral("Ayşe"));
+    EXPECT_EQ(all->at(4).amount, 100);
+
+    const qint64 n = whole.size();
+    for (qint64 skip : {0, 1, 3}) {
+        for (qint64 limit : {1, 4}) {
+            const auto slice = [&](qint64 from, qint64 to) {
+                return whole.mid(std::clamp<qint64>(from, 0, n),
+                                 std::max<qint64>(0, std::clamp<qint64>(to, 0, n) - std::clamp<qint64>(from, 0, n)));
+            };
+            EXPECT_EQ(tags(store.entries({ReadFrom::Top, {}, skip, limit})), slice(skip, skip + limit));
+            EXPECT_EQ(tags(store.entries({ReadFrom::Bottom, {}, skip, limit})), slice(n - skip - limit, n - skip));
+            for (qint64 i = 0; i < n; ++i) {
+                const DeletedEntry& anchor = all->at(i);
+                EXPECT_EQ(tags(store.entries({ReadFrom::After, anchor, skip, limit})),
+                          slice(i + 1 + skip, i + 1 + skip + limit))
+                    << "after " << tag(anchor).toStdString() << " skip " << skip << " limit " << limit;
+                EXPECT_EQ(tags(store.entries({ReadFrom::Before, anchor, skip, limit})),
+                          slice(i - skip - limit, i - skip))
+                    << "before " << tag(anchor).toStdString() << " skip " << skip << " limit " << limit;
+            }
+        }
+    }
+}

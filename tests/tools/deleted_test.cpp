@@ -8,6 +8,7 @@
 #include "tools/deletedwindow.h"
 #include "widgets/lumbutton/lumbutton.h"
 
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -99,4 +100,35 @@ TEST_F(DeletedWindowTest, ListsNewestFirstAndPutsBackFromTheKeyboard)
     // Esc closes.
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+// A long list is read as it is scrolled: its count at once, its end from the keyboard, and "Geri Al" there.
+TEST_F(DeletedWindowTest, ALongListReachesItsEndFromTheKeyboard)
+{
+    ASSERT_TRUE(m_db.db().exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                       "INSERT INTO silinen_hareketler (mus_kodu, Aciklama, Eklenen, Silen, Silinme) SELECT '1', "
+                       "'Eski ' || i, i, 'KASA', printf('2026-11-01 10:%02d:%02d', i / 60 % 60, i % 60) FROM n")));
+    DeletedRecordsWindow window(m_db.db());
+    window.show();
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("deletedGrid"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(), QStringLiteral("1003 silinmiş kayıt"));
+    ASSERT_EQ(grid->model()->rowCount(), 1003);
+    EXPECT_EQ(row(grid, 3).at(3), QStringLiteral("Eski 1000"));
+    EXPECT_EQ(row(grid, 500).at(3), QStringLiteral("Eski 503"));
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentIndex().row(), 1002);
+    // Minute 0, second 1: the oldest.
+    EXPECT_EQ(row(grid, 1002),
+              (QStringList {QStringLiteral("KASA"), QStringLiteral("01.11.2026 10:00"),
+                            QStringLiteral("1 - AHMET YILMAZ"), QStringLiteral("Eski 1"), QStringLiteral("0,01")}));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(m_messages.last().icon, MessageBox::Icon::Information);
+    EXPECT_EQ(m_db.db().scalar(QStringLiteral("SELECT count(*) FROM veresiye WHERE Aciklama = 'Eski 1'")).toInt(), 1);
+    ASSERT_EQ(grid->model()->rowCount(), 1002);
+    EXPECT_EQ(grid->currentIndex().row(), 1001);
+    EXPECT_EQ(row(grid, 1001).at(3), QStringLiteral("Eski 2"));
 }
