@@ -315,8 +315,10 @@ double runUntilUpkeepEnds(MainWindow& window, int atLeastMs = 0)
     scroll.start();
     QElapsedTimer running;
     running.start();
+    // Between events the loop sleeps, as the program's own does: a loop spinning here would take a processor
+    // from the background work that a real window leaves it.
     while (window.upkeep()->isBusy() || running.elapsed() < atLeastMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     return longest;
 }
 
