@@ -316,9 +316,10 @@ double runUntilUpkeepEnds(MainWindow& window, int atLeastMs = 0)
     QElapsedTimer running;
     running.start();
     // Between events the loop sleeps, as the program's own does: a loop spinning here would take a processor
-    // from the background work that a real window leaves it.
+    // from the background work that a real window leaves it. (The overload with a time limit never sleeps; the
+    // tick above wakes this one every 5 ms.)
     while (window.upkeep()->isBusy() || running.elapsed() < atLeastMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return longest;
 }
 

@@ -75,7 +75,7 @@ double openPainted(const Make& make, PaintWatch& watch)
     watch.paintsAfterActivation = 0;
     window->show();
     while (watch.paintsAfterActivation == 0 && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const bool painted = watch.paintsAfterActivation > 0;
     watch.window = nullptr;
